@@ -1,0 +1,377 @@
+#include "platform/runtime/object.h"
+
+#include <algorithm>
+
+#include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_transformVersion = 1;
+
+void RefreshLive(GameObject& go, bool stopSequencesWhenInactive);
+}  // namespace
+
+// ---- Component
+
+const TypeInfo& Component::StaticType() {
+  static const TypeInfo* info = [] {
+    auto* i = new TypeInfo();
+    i->name = "Component";
+    i->fullName = "engine::Component";
+    i->isComponent = true;
+    TypeRegistry::Add(i);
+    return i;
+  }();
+  return *info;
+}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::tag() const { return gameObject_->tag; }
+bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+
+void Component::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (gameObject_) RefreshLive(*gameObject_, false);
+}
+
+Coroutine Component::StartCoroutine(Routine routine) {
+  if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) {
+    LogWarning("Coroutine couldn't be started because the game object '" +
+               (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive");
+    return {};
+  }
+  return Runtime::Get().coroutines().Start(this, std::move(routine));
+}
+void Component::StopCoroutine(const Coroutine& c) { Runtime::Get().coroutines().Stop(c); }
+void Component::StopAllCoroutines() { Runtime::Get().coroutines().StopAllOf(this); }
+
+// ---- Transform
+
+const TypeInfo& Transform::StaticType() {
+  static const TypeInfo* info = [] {
+    auto* i = new TypeInfo();
+    i->name = "Transform";
+    i->fullName = "engine::Transform";
+    i->isComponent = true;
+    i->base = &Component::StaticType();
+    i->toBase = &UpcastTo<Transform, Component>;
+    TypeRegistry::Add(i);
+    return i;
+  }();
+  return *info;
+}
+
+void Transform::Touch() {
+  version_ = ++g_transformVersion;
+  for (Transform* c : children_) c->Touch();
+}
+
+uint64_t Transform::version() const { return version_; }
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  Touch();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(q);
+  Touch();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  Touch();
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+  Matrix4 m = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+              glm::scale(Matrix4(1), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
+}
+void Transform::SetRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Touch();
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Touch();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  Vector3 local = localPosition_ + localRotation_ * (localScale_ * p);
+  return parent_ ? parent_->TransformPoint(local) : local;
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Vector3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return Vector3(safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+
+void Transform::Rotate(const Vector3& e) { SetLocalRotation(localRotation_ * Euler(e)); }
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  if (parent && parent->IsChildOf(this)) {
+    LogError("Transform.SetParent: '" + gameObject().name + "' cannot become a child of its own descendant");
+    return;
+  }
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * wr : wr);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+    auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
+    localScale_ = Vector3(safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z));
+  }
+  // Children live in their root's scene.
+  GameObject& go = gameObject();
+  Scene* target = parent_ ? parent_->gameObject().scene() : go.scene();
+  if (target && go.scene() && target != go.scene()) {
+    std::vector<GameObject*> tree;
+    std::function<void(Transform*)> collect = [&](Transform* t) {
+      tree.push_back(&t->gameObject());
+      for (Transform* c : t->children_) collect(c);
+    };
+    collect(this);
+    for (GameObject* o : tree) target->Adopt(o->scene()->Release(o));
+  }
+  Touch();
+  RefreshLive(go, true);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty() && part != ".") {
+      const Transform* next = nullptr;
+      for (Transform* c : cur->children_)
+        if (c->gameObject().name == part) {
+          next = c;
+          break;
+        }
+      if (!next) return nullptr;
+      cur = next;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  parent_->children_.push_back(this);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+// ---- GameObject
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+  auto t = std::make_unique<Transform>();
+  t->gameObject_ = this;
+  t->awoken_ = true;
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(name);
+  GameObject* raw = go.get();
+  Scene& scene = parent && parent->gameObject().scene() ? *parent->gameObject().scene()
+                                                        : SceneManager::GetActiveScene();
+  scene.Adopt(std::move(go));
+  if (parent) raw->transform_->SetParent(parent, false);
+  return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshLive(*this, true);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  if (!type.addTo) {
+    LogError("AddComponent: '" + type.name + "' cannot be created");
+    return nullptr;
+  }
+  return type.addTo(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  if (building_) return;
+  raw->awoken_ = true;
+  raw->Awake();
+  if (!raw->destroyed_ && !destroyed_) RefreshLive(*this, false);
+}
+
+namespace {
+
+void SetLive(Component* c, bool live) {
+  if (c->isActiveAndEnabled() == live) return;
+  if (live) {
+    Runtime::Get().ComponentBecameLive(c);
+    c->OnEnable();
+  } else {
+    Runtime::Get().ComponentLeftLive(c);
+    c->OnDisable();
+  }
+}
+
+void RefreshLive(GameObject& go, bool stopSequencesWhenInactive) {
+  bool active = go.activeInHierarchy();
+  // Copy: hooks may add components.
+  std::vector<Component*> comps;
+  comps.reserve(go.components().size());
+  for (auto& c : go.components()) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!active && stopSequencesWhenInactive) c->StopAllCoroutines();
+    if (c == &go.transform() || go.IsBuilding()) continue;
+    bool want = active && c->enabled() && !go.IsDestroyed();
+    SetLive(c, want);
+  }
+  std::vector<Transform*> kids = go.transform().children();
+  for (Transform* t : kids) RefreshLive(t->gameObject(), stopSequencesWhenInactive);
+}
+
+}  // namespace
+
+void GameObject::RefreshLiveState(bool stop) { RefreshLive(*this, stop); }
+
+void GameObject::FinishBuilding(GameObject& root) {
+  std::vector<GameObject*> order;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    order.push_back(&g);
+    for (Transform* t : g.transform().children()) collect(t->gameObject());
+  };
+  collect(root);
+  for (GameObject* g : order) {
+    g->building_ = false;
+  }
+  for (GameObject* g : order) {
+    size_t n = g->components().size();
+    for (size_t i = 0; i < n && i < g->components().size(); i++) {
+      Component* c = g->components()[i].get();
+      if (c->awoken_ || c->destroyed_) continue;
+      c->awoken_ = true;
+      c->Awake();
+    }
+  }
+  RefreshLive(root, false);
+}
+
+void Destroy(GameObject* object) {
+  if (!object || object->IsDestroyed()) return;
+  Runtime::Get().QueueDestroy(object);
+}
+
+void Destroy(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    LogError("Destroying the transform component is not allowed; destroy the object instead");
+    return;
+  }
+  Runtime::Get().QueueDestroy(component);
+}
+
+void DestroyImmediate(GameObject* object) {
+  if (!object) return;
+  Runtime::Get().DestroyNow(object);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->transform().parent()) object->transform().SetParent(nullptr, true);
+  Scene& persistent = SceneManager::PersistentScene();
+  if (object->scene() == &persistent) return;
+  std::vector<GameObject*> tree;
+  std::function<void(Transform*)> collect = [&](Transform* t) {
+    tree.push_back(&t->gameObject());
+    for (Transform* c : t->children()) collect(c);
+  };
+  collect(&object->transform());
+  for (GameObject* o : tree) persistent.Adopt(o->scene()->Release(o));
+}
+
+GameObject* LoadContext::FindPath(const std::string& path) const {
+  if (!root_) return nullptr;
+  Transform* t = root_->transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+GameObject* FindGameObject(const std::string& name) {
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (auto& o : s->objects())
+      if (o->name == name && !o->IsDestroyed() && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> AllGameObjects() {
+  std::vector<GameObject*> out;
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (auto& o : s->objects()) out.push_back(o.get());
+  return out;
+}
+
+}  // namespace engine

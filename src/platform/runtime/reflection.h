@@ -1,0 +1,237 @@
+#pragma once
+// Field reflection: one table per type, fields in declaration order. It serves templates (fields of
+// components by name), data assets, the reflection CSV reader and record JSON alike.
+//
+//   struct DataSkin { int id; std::string name; TypeSkin type; ENGINE_REFLECT(DataSkin) };
+//   ENGINE_DEFINE_RECORD(DataSkin, id, name, type)                 // in one .cpp
+//   ENGINE_ENUM(TypeSkin, Skin, Trail)                              // after the enum, in a header
+//
+// Components use ENGINE_COMPONENT(T) in the class and ENGINE_DEFINE_COMPONENT(T, Base, fields...) in
+// the .cpp (see component.h). Definitions are members, so private fields can be listed.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/macro_map.h"
+#include "platform/runtime/math.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class Component;
+struct TypeInfo;
+class LoadContext;
+class CloneContext;
+
+enum class Kind {
+  Bool, Int, Int64, UInt, Float, Double, String, Enum, Vec2, Vec3, Vec4, Quat, Color,
+  Array, Map, Record, ObjectRef, Asset, Other
+};
+
+// Operations on a value of one declared type, at an address.
+struct TypeDesc {
+  Kind kind = Kind::Other;
+  std::string name;                         // "int", "float", "string", the enum's or record's name
+  const TypeDesc* element = nullptr;        // Array: element type; Map: value type
+  const TypeDesc* key = nullptr;            // Map: key type
+  const TypeInfo* record = nullptr;         // Record: its field table
+  std::vector<std::pair<std::string, int64_t>> enumValues;  // Enum: names and values
+  bool (*read)(void* value, const Json& j, LoadContext& ctx, std::string& error) = nullptr;
+  Json (*write)(const void* value) = nullptr;
+  void (*copy)(void* dst, const void* src, CloneContext& ctx) = nullptr;
+  // Arrays only.
+  size_t (*size)(const void* value) = nullptr;
+  void (*resize)(void* value, size_t n) = nullptr;
+  void* (*at)(void* value, size_t i) = nullptr;
+  // Enums only: read or write as the underlying integer.
+  int64_t (*enumGet)(const void* value) = nullptr;
+  void (*enumSet)(void* value, int64_t v) = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  const TypeDesc* type = nullptr;
+  void* (*address)(void* object) = nullptr;  // object: pointer to the declaring class
+  const void* Get(const void* object) const { return address(const_cast<void*>(object)); }
+  void* Get(void* object) const { return address(object); }
+};
+
+struct TypeInfo {
+  std::string name;      // short name, used in templates ("MotoController")
+  std::string fullName;  // with namespace when registered with one ("DrawMesh::DrawController")
+  const TypeInfo* base = nullptr;
+  void* (*toBase)(void* object) = nullptr;
+  std::vector<FieldInfo> fields;                    // own fields, declaration order
+  std::function<Component*(GameObject&)> addTo;     // components: add one to an object
+  std::function<std::shared_ptr<void>()> create;    // records: a new default instance
+  std::type_index cppType = typeid(void);
+  bool isComponent = false;
+
+  // Calls f(field, address of the declaring subobject) for every field, bases first.
+  template <class F>
+  void ForEachField(void* object, F&& f) const {
+    if (base) base->ForEachField(toBase(object), f);
+    for (const FieldInfo& fi : fields) f(fi, object);
+  }
+  // The field by name (own or inherited) and the subobject it lives in; nullptr when absent.
+  const FieldInfo* FindField(const std::string& field, void* object, void** owner) const;
+  bool IsA(const TypeInfo& other) const;
+};
+
+// Types by name: components, records and data assets.
+class TypeRegistry {
+ public:
+  static void Add(const TypeInfo* info);
+  static const TypeInfo* Find(const std::string& nameOrFullName);
+  static std::vector<const TypeInfo*> All();
+};
+
+// ---- Codecs: how each declared type reads, writes and copies. Specialise Codec<T> for new types.
+
+template <class T, class Enable = void>
+struct Codec;  // provides: static const TypeDesc& Desc();
+
+template <class T>
+const TypeDesc& DescOf() {
+  return Codec<T>::Desc();
+}
+
+template <class T>
+concept Reflected = requires { { T::StaticType() } -> std::same_as<const TypeInfo&>; };
+
+template <class E>
+struct EnumTraits {
+  static constexpr bool defined = false;
+};
+
+// Context of reading fields from content: resolves references inside the tree being built.
+class LoadContext {
+ public:
+  explicit LoadContext(GameObject* root = nullptr, std::string source = "")
+      : root_(root), source_(std::move(source)) {}
+  GameObject* Root() const { return root_; }
+  const std::string& Source() const { return source_; }
+  // Deferred work run after the whole tree exists (object references).
+  void Defer(std::function<void(LoadContext&)> fn) { deferred_.push_back(std::move(fn)); }
+  void RunDeferred();
+  // Resolves "A/B" (relative to the root; "" or "." is the root itself) to an object.
+  GameObject* FindPath(const std::string& path) const;
+  void AddError(std::string e) { errors_.push_back(std::move(e)); }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  GameObject* root_;
+  std::string source_;
+  std::vector<std::function<void(LoadContext&)>> deferred_;
+  std::vector<std::string> errors_;
+};
+
+// Context of copying fields from one object tree to its clone: references inside the source tree
+// are redirected to the matching objects of the clone.
+class CloneContext {
+ public:
+  std::unordered_map<const void*, void*> map;  // source object or component -> clone
+  template <class T>
+  T* Remap(T* p) const {
+    if (!p) return nullptr;
+    auto it = map.find(static_cast<const void*>(p));
+    return it == map.end() ? p : static_cast<T*>(it->second);
+  }
+};
+
+// Reads fields of `object` (of type `info`) from a JSON object; unknown fields and bad values are
+// errors naming the field. Returns false when any field failed.
+bool ReadFields(const TypeInfo& info, void* object, const Json& j, LoadContext& ctx, std::string& error);
+Json WriteFields(const TypeInfo& info, const void* object);
+void CopyFields(const TypeInfo& info, void* dst, const void* src, CloneContext& ctx);
+// Checks that JSON has the shape a value of this type needs, without building one.
+bool ValidateValue(const TypeDesc& desc, const Json& j, std::string& error);
+bool ValidateFields(const TypeInfo& info, const Json& j, std::string& error);
+
+// Plain records <-> JSON by field name in declaration order.
+template <Reflected T>
+Json ToJson(const T& value) {
+  return WriteFields(T::StaticType(), &value);
+}
+template <Reflected T>
+bool FromJson(const Json& j, T& out, std::string& error) {
+  LoadContext ctx;
+  T tmp{};
+  if (!ReadFields(T::StaticType(), &tmp, j, ctx, error)) return false;
+  ctx.RunDeferred();
+  out = std::move(tmp);
+  return true;
+}
+
+// ---- Building field tables.
+
+template <class C, class M, M C::*Ptr>
+void* FieldAddress(void* object) {
+  return &(static_cast<C*>(object)->*Ptr);
+}
+
+template <class C, class M, M C::*Ptr>
+FieldInfo MakeField(const char* name) {
+  return FieldInfo{name, &DescOf<M>(), &FieldAddress<C, M, Ptr>};
+}
+
+template <class D, class B>
+void* UpcastTo(void* o) {
+  return static_cast<B*>(static_cast<D*>(o));
+}
+
+}  // namespace engine
+
+#define ENGINE_FIELD_ENTRY(C, m) \
+  ::engine::MakeField<C, std::remove_reference_t<decltype(std::declval<C&>().m)>, &C::m>(#m),
+
+// Inside a record's body: declares its field table.
+#define ENGINE_REFLECT(T) \
+ public:                  \
+  static const ::engine::TypeInfo& StaticType();
+
+// In one .cpp: defines the field table of a record (public or private fields). Use it at namespace
+// scope in the record's namespace.
+#define ENGINE_DEFINE_RECORD(T, ...)                                                          \
+  const ::engine::TypeInfo& T::StaticType() {                                                \
+    static const ::engine::TypeInfo* info = [] {                                             \
+      auto* i = new ::engine::TypeInfo();                                                    \
+      i->name = #T;                                                                          \
+      i->fullName = #T;                                                                      \
+      i->cppType = typeid(T);                                                                \
+      i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};              \
+      i->create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };     \
+      ::engine::TypeRegistry::Add(i);                                                        \
+      return i;                                                                              \
+    }();                                                                                     \
+    return *info;                                                                            \
+  }                                                                                          \
+  static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = (T::StaticType(), true);
+
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+
+#define ENGINE_ENUM_ENTRY(E, v) {#v, static_cast<int64_t>(E::v)},
+// After an enum's definition, at global scope: names for its values (read and written by name).
+#define ENGINE_ENUM(E, ...)                                                             \
+  template <>                                                                           \
+  struct engine::EnumTraits<E> {                                                        \
+    static constexpr bool defined = true;                                               \
+    static const std::vector<std::pair<std::string, int64_t>>& Values() {               \
+      static const std::vector<std::pair<std::string, int64_t>> v = {                   \
+          ENGINE_MAP(ENGINE_ENUM_ENTRY, E, __VA_ARGS__)};                               \
+      return v;                                                                         \
+    }                                                                                   \
+    static const char* Name() { return #E; }                                            \
+  };
+
+#include "platform/runtime/reflection_codecs.h"

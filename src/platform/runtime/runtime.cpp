@@ -1,0 +1,258 @@
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
+
+#include "platform/runtime/content.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/time.h"
+
+namespace engine {
+
+Runtime& Runtime::Get() {
+  static Runtime r;
+  return r;
+}
+
+void Runtime::AddModule(Module* m, int priority) {
+  if (std::any_of(modules_.begin(), modules_.end(), [m](auto& e) { return e.module == m; })) return;
+  modules_.push_back({m, priority});
+  std::stable_sort(modules_.begin(), modules_.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+}
+
+void Runtime::RemoveModule(Module* m) {
+  std::erase_if(modules_, [m](auto& e) { return e.module == m; });
+}
+
+void Runtime::ComponentBecameLive(Component* c) {
+  c->live_ = true;
+  c->liveIndex_ = static_cast<int>(live_.size());
+  live_.push_back(c);
+  if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Runtime::ComponentLeftLive(Component* c) {
+  c->live_ = false;
+  if (c->liveIndex_ >= 0 && c->liveIndex_ < static_cast<int>(live_.size()) && live_[c->liveIndex_] == c)
+    live_[c->liveIndex_] = nullptr;
+  c->liveIndex_ = -1;
+  liveDirty_ = true;
+}
+
+size_t Runtime::LiveCount() const {
+  return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c; }));
+}
+
+void Runtime::CompactLive() {
+  if (!liveDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < live_.size(); r++) {
+    if (!live_[r]) continue;
+    live_[w] = live_[r];
+    live_[w]->liveIndex_ = static_cast<int>(w);
+    w++;
+  }
+  live_.resize(w);
+  liveDirty_ = false;
+}
+
+void Runtime::CallLive(void (Component::*hook)(), bool requireStarted) {
+  // Components made live during this pass are appended and skipped until they have started.
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; i++) {
+    Component* c = live_[i];
+    if (!c || (requireStarted && !c->started_)) continue;
+    (c->*hook)();
+  }
+}
+
+void Runtime::RunPendingStarts() {
+  std::vector<Component*> pending;
+  pending.swap(pendingStart_);
+  for (Component* c : pending) {
+    // Still live and not started? (It may have been disabled or destroyed meanwhile.)
+    if (!c->live_ || c->started_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Runtime::RunFixedSteps(double scaledDt) {
+  fixedAccumulator_ += scaledDt;
+  const double step = Time::fixedDeltaTime_;
+  while (fixedAccumulator_ + 1e-9 >= step) {
+    fixedAccumulator_ -= step;
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    Time::inFixedStep_ = true;
+    Time::fixedTime_ += step;
+    CallLive(&Component::FixedUpdate, true);
+    for (Scene* s : SceneManager::LoadedScenes()) {
+      auto exts = s->extensions();
+      for (SceneExtension* e : exts) e->FixedStep(Time::fixedDeltaTime_);
+    }
+    for (Scene* s : SceneManager::LoadedScenes()) {
+      auto exts = s->extensions();
+      for (SceneExtension* e : exts) e->AfterFixedStep();
+    }
+    Time::inFixedStep_ = false;
+    coroutines_.RunFixedPass();
+  }
+}
+
+void Runtime::Step(double frameSeconds) {
+  inFrame_ = true;
+  // 1. Time.
+  if (frameSeconds < 0) frameSeconds = 0;
+  double capped = std::min(frameSeconds, static_cast<double>(Time::maximumDeltaTime_));
+  Time::frameCount_++;
+  Time::unscaledDeltaTime_ = static_cast<float>(frameSeconds);
+  Time::deltaTime_ = static_cast<float>(capped * Time::timeScale_);
+  Time::time_ += static_cast<double>(Time::deltaTime_);
+  Time::unscaledTime_ += frameSeconds;
+  Time::realtime_ += frameSeconds;
+
+  // 2. Fixed steps.
+  RunFixedSteps(static_cast<double>(Time::deltaTime_));
+
+  // 3. Input and loads finished on worker threads.
+  Resources::PollAsync();
+  SceneManager::PollLoads();
+  for (auto& m : modules_) m.module->InputPoll();
+
+  // 4. Start, Update, sequences, module ticks, LateUpdate.
+  RunPendingStarts();
+  CallLive(&Component::Update, true);
+  coroutines_.RunFramePass();
+  for (auto& m : modules_) m.module->AfterUpdate();
+  CallLive(&Component::LateUpdate, true);
+
+  // 5. Drawing.
+  for (auto& m : modules_) m.module->Draw();
+
+  // 6. End of frame.
+  coroutines_.RunEndOfFramePass();
+  for (auto& m : modules_) m.module->EndOfFrame();
+  FlushDestroyed();
+  SceneManager::ActivatePending();
+  CompactLive();
+  inFrame_ = false;
+}
+
+void Runtime::StepFrames(int n, double frameSeconds) {
+  for (int i = 0; i < n; i++) Step(frameSeconds);
+}
+
+void Runtime::NotifyPause(bool paused) {
+  std::vector<Component*> live(live_.begin(), live_.end());
+  for (Component* c : live)
+    if (c && c->live_) c->OnApplicationPause(paused);
+}
+
+void Runtime::NotifyQuit() {
+  std::vector<Component*> live(live_.begin(), live_.end());
+  for (Component* c : live)
+    if (c && c->live_) c->OnApplicationQuit();
+}
+
+void Runtime::QueueDestroy(GameObject* go) {
+  if (go->destroyed_) return;
+  go->destroyed_ = true;
+  destroyObjects_.push_back(go);
+}
+
+void Runtime::QueueDestroy(Component* c) {
+  if (c->destroyed_) return;
+  c->destroyed_ = true;
+  destroyComponents_.push_back(c);
+}
+
+void Runtime::DestroyNow(GameObject* go) {
+  if (!go || !go->scene_) return;
+  go->destroyed_ = true;
+  // Gather the tree, children after parents.
+  std::vector<GameObject*> tree;
+  std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    tree.push_back(g);
+    g->destroyed_ = true;
+    for (Transform* t : g->transform().children()) collect(&t->gameObject());
+  };
+  collect(go);
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) {
+      coroutines_.StopAllOf(c.get());
+      if (c->live_) {
+        ComponentLeftLive(c.get());
+        c->OnDisable();
+      }
+    }
+  }
+  for (GameObject* g : tree)
+    for (auto& c : g->components_) c->OnDestroy();
+  for (GameObject* g : tree)
+    for (auto& c : g->components_) coroutines_.StopAllOf(c.get());
+  if (Transform* p = go->transform().parent()) std::erase(p->children_, &go->transform());
+  go->transform().parent_ = nullptr;
+  std::erase_if(pendingStart_, [&](Component* c) {
+    return std::find(tree.begin(), tree.end(), &c->gameObject()) != tree.end();
+  });
+  // Free, children first.
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    GameObject* g = *it;
+    g->scene_->Release(g).reset();
+  }
+}
+
+void Runtime::FlushDestroyed() {
+  while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+    auto comps = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (Component* c : comps) {
+      // Skip components whose object is going too; the object's pass handles them.
+      if (c->gameObject_->destroyed_) continue;
+      coroutines_.StopAllOf(c);
+      if (c->live_) {
+        ComponentLeftLive(c);
+        c->OnDisable();
+      }
+      c->OnDestroy();
+      coroutines_.StopAllOf(c);
+      std::erase(pendingStart_, c);
+      auto& list = c->gameObject_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    auto objs = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (GameObject* go : objs) {
+      // Still there? (A parent's destruction may have taken it already.)
+      bool exists = false;
+      for (Scene* s : SceneManager::LoadedScenes())
+        for (auto& o : s->objects())
+          if (o.get() == go) exists = true;
+      if (exists) DestroyNow(go);
+    }
+  }
+}
+
+void Runtime::Reset() {
+  SceneManager::Reset();
+  coroutines_.Clear();
+  live_.clear();
+  pendingStart_.clear();
+  destroyObjects_.clear();
+  destroyComponents_.clear();
+  Resources::WaitAllAsync();
+  Resources::UnloadAll();
+  fixedAccumulator_ = 0;
+  quitRequested_ = false;
+  Time::deltaTime_ = 0;
+  Time::unscaledDeltaTime_ = 0;
+  Time::time_ = 0;
+  Time::unscaledTime_ = 0;
+  Time::realtime_ = 0;
+  Time::fixedTime_ = 0;
+  Time::timeScale_ = 1;
+  Time::frameCount_ = 0;
+  for (auto& m : modules_) m.module->OnReset();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Every test that touches the runtime starts from an empty one with the repository's content.
+#include <gtest/gtest.h>
+
+#include "platform/runtime/content.h"
+#include "platform/runtime/runtime.h"
+
+namespace testsupport {
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+    engine::Runtime::Get().Reset();
+  }
+  void TearDown() override { engine::Runtime::Get().Reset(); }
+  static void Frames(int n) { engine::Runtime::Get().StepFrames(n); }
+};
+
+}  // namespace testsupport
