@@ -1,0 +1,168 @@
+#pragma once
+// The three singleton bases every manager derives from. Each closed type (each T) has its own static
+// state, so managers are independent of one another.
+//
+//   SingletonMonoDontDestroy<T>: lives for the whole run; a missing instance is built from the
+//                                template "Managers/<T>".
+//   SingletonMono<T>:            bound to one scene; a missing instance is a new empty object.
+//   Singleton<T>:                lives for the whole run; a missing instance is a new empty object.
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/runtime/content.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/object.h"
+
+namespace core_detail {
+// Runs `hook` after every runtime reset (tests), so static singleton state does not outlive the
+// objects it points at.
+void OnRuntimeReset(std::function<void()> hook);
+}  // namespace core_detail
+
+template <class T>
+class SingletonMonoDontDestroy : public engine::Component {
+ public:
+  static T* Instance() {
+    std::lock_guard<std::recursive_mutex> hold(Lock());
+    State& s = S();
+    if (s.applicationIsQuitting) return nullptr;
+    if (T* t = s.instance.Get()) return t;
+    s.instance = engine::FindObjectOfType<T>();
+    // Several in the scenes: the first found is used and all stay.
+    if (engine::FindObjectsOfType<T>().size() > 1) return s.instance.Get();
+    if (T* t = s.instance.Get()) return t;
+    const std::string name = T::StaticType().name;
+    const std::string path = "Managers/" + name;
+    // A missing template is not an error here: the caller fails at its first use.
+    if (!engine::Resources::Resolve(path, engine::AssetTraits<engine::Template>::Extensions())) return nullptr;
+    auto tmpl = engine::Resources::Load<engine::Template>(path);
+    if (!tmpl) return nullptr;
+    engine::GameObject* go = engine::Instantiate(*tmpl);
+    if (!go) return nullptr;
+    s.instance = go->GetComponent<T>();
+    go->name = "(singleton) " + name;
+    engine::DontDestroyOnLoad(go);
+    return s.instance.Get();
+  }
+
+  const std::string& GetClassName() const { return className; }
+
+  // Only the cached instance's destruction ends the class's run: a duplicate, or a copy placed in a
+  // scene that is unloaded, leaves Instance working.
+  void OnDestroy() override {
+    std::lock_guard<std::recursive_mutex> hold(Lock());
+    State& s = S();
+    if (s.instance.Raw() == static_cast<T*>(this)) {
+      s.applicationIsQuitting = true;
+      s.instance = nullptr;
+    }
+  }
+
+ protected:
+  std::string className;
+
+ private:
+  struct State {
+    engine::Ref<T> instance;
+    bool applicationIsQuitting = false;
+  };
+  static State& S() {
+    static State* s = [] {
+      auto* st = new State();
+      core_detail::OnRuntimeReset([st] { *st = State(); });
+      return st;
+    }();
+    return *s;
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex m;
+    return m;
+  }
+};
+
+template <class T>
+class SingletonMono : public engine::Component {
+ public:
+  static T* Instance() {
+    std::lock_guard<std::recursive_mutex> hold(SyncRoot());
+    engine::Ref<T>& inst = Slot();
+    if (!inst) inst = engine::FindObjectOfType<T>();
+    if (!inst) {
+      auto* go = engine::GameObject::Create(T::StaticType().name);
+      inst = go->template AddComponent<T>();
+    }
+    return inst.Get();
+  }
+  static bool IsNull() { return !Slot(); }
+
+  // A second component of the class destroys its own object. Subclasses that declare their own
+  // Awake replace this: no duplicate is destroyed and Instance registers on first read.
+  void Awake() override {
+    std::lock_guard<std::recursive_mutex> hold(SyncRoot());
+    engine::Ref<T>& inst = Slot();
+    T* self = static_cast<T*>(this);
+    if (inst && inst.Get() != self) {
+      engine::Destroy(&gameObject());
+      return;
+    }
+    inst = self;
+  }
+
+ protected:
+  static engine::Ref<T>& Slot() {
+    static engine::Ref<T>* r = [] {
+      auto* ref = new engine::Ref<T>();
+      core_detail::OnRuntimeReset([ref] { *ref = nullptr; });
+      return ref;
+    }();
+    return *r;
+  }
+
+ private:
+  static std::recursive_mutex& SyncRoot() {
+    static std::recursive_mutex m;
+    return m;
+  }
+};
+
+template <class T>
+class Singleton : public engine::Component {
+ public:
+  static T* Instance() {
+    State& s = S();
+    if (s.shuttingDown) {
+      engine::LogWarning("[Singleton] Instance '" + T::StaticType().fullName + "' already destroyed. Returning null.");
+      return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> hold(Lock());
+    if (!s.instance) s.instance = engine::FindObjectOfType<T>();
+    if (!s.instance) {
+      auto* go = engine::GameObject::Create(T::StaticType().fullName + " (Singleton)");
+      s.instance = go->template AddComponent<T>();
+      engine::DontDestroyOnLoad(go);
+    }
+    return s.instance.Get();
+  }
+
+  void OnApplicationQuit() override { S().shuttingDown = true; }
+  void OnDestroy() override { S().shuttingDown = true; }
+
+ private:
+  struct State {
+    engine::Ref<T> instance;
+    bool shuttingDown = false;
+  };
+  static State& S() {
+    static State* s = [] {
+      auto* st = new State();
+      core_detail::OnRuntimeReset([st] { *st = State(); });
+      return st;
+    }();
+    return *s;
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex m;
+    return m;
+  }
+};
