@@ -259,6 +259,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  // A class without its own field table would inherit its base's hook set and could miss its own
+  // Update: give such a class every hook.
+  const TypeInfo& type = raw->Type();
+  raw->hooks_ = type.cppType == std::type_index(typeid(*raw)) ? type.frameHooks : 7u;
   components_.push_back(std::move(c));
   if (building_) return;
   raw->awoken_ = true;

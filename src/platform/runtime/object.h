@@ -111,11 +111,12 @@ class Component : public Object {
   friend class Runtime;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
-  bool live_ = false;      // in the runtime's update list
+  bool live_ = false;      // enabled and active: in the runtime's hook lists
+  unsigned hooks_ = 7;     // frame hooks this class overrides
   bool started_ = false;
   bool awoken_ = false;
   bool destroyed_ = false; // destruction asked for
-  int liveIndex_ = -1;
+  int listIndex_[4] = {-1, -1, -1, -1};  // position in each of the runtime's hook lists
 };
 
 class Transform : public Component {
@@ -370,6 +371,10 @@ struct Codec<Ref<T>> {
       i->base = &Base::StaticType();                                                          \
       i->toBase = &::engine::UpcastTo<T, Base>;                                               \
       i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};               \
+      i->frameHooks =                                                                         \
+          (std::is_same_v<decltype(&T::Update), void (::engine::Component::*)()> ? 0u : 1u) |  \
+          (std::is_same_v<decltype(&T::FixedUpdate), void (::engine::Component::*)()> ? 0u : 2u) | \
+          (std::is_same_v<decltype(&T::LateUpdate), void (::engine::Component::*)()> ? 0u : 4u); \
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)             \
         i->addTo = [](::engine::GameObject& go) -> ::engine::Component* {                     \
           return go.AddComponent<T>();                                                        \

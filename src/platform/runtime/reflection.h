@@ -75,6 +75,9 @@ struct TypeInfo {
   std::function<std::shared_ptr<void>()> create;    // records: a new default instance
   std::type_index cppType = typeid(void);
   bool isComponent = false;
+  // Components: which per-frame hooks the class overrides (bit 0 Update, 1 FixedUpdate, 2 LateUpdate),
+  // so the frame calls only those.
+  unsigned frameHooks = 7;
 
   // Calls f(field, address of the declaring subobject) for every field, bases first.
   template <class F>

@@ -24,45 +24,61 @@ void Runtime::RemoveModule(Module* m) {
   std::erase_if(modules_, [m](auto& e) { return e.module == m; });
 }
 
+// The hook lists hold only started components, so the frame's loops test nothing but presence.
+void Runtime::AddToHookLists(Component* c) {
+  for (int l = 0; l < 3; l++)
+    if ((c->hooks_ & (1u << l)) && c->listIndex_[l] < 0) {
+      c->listIndex_[l] = static_cast<int>(lists_[l].size());
+      lists_[l].push_back(c);
+    }
+}
+
 void Runtime::ComponentBecameLive(Component* c) {
   c->live_ = true;
-  c->liveIndex_ = static_cast<int>(live_.size());
-  live_.push_back(c);
-  if (!c->started_) pendingStart_.push_back(c);
+  c->listIndex_[3] = static_cast<int>(lists_[3].size());
+  lists_[3].push_back(c);
+  if (c->started_) AddToHookLists(c);
+  else pendingStart_.push_back(c);
 }
 
 void Runtime::ComponentLeftLive(Component* c) {
   c->live_ = false;
-  if (c->liveIndex_ >= 0 && c->liveIndex_ < static_cast<int>(live_.size()) && live_[c->liveIndex_] == c)
-    live_[c->liveIndex_] = nullptr;
-  c->liveIndex_ = -1;
+  for (int l = 0; l < 4; l++) {
+    int i = c->listIndex_[l];
+    if (i >= 0 && i < static_cast<int>(lists_[l].size()) && lists_[l][i] == c) lists_[l][i] = nullptr;
+    c->listIndex_[l] = -1;
+  }
   liveDirty_ = true;
 }
 
 size_t Runtime::LiveCount() const {
-  return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c; }));
+  return static_cast<size_t>(std::count_if(lists_[3].begin(), lists_[3].end(), [](Component* c) { return c; }));
 }
 
 void Runtime::CompactLive() {
   if (!liveDirty_) return;
-  size_t w = 0;
-  for (size_t r = 0; r < live_.size(); r++) {
-    if (!live_[r]) continue;
-    live_[w] = live_[r];
-    live_[w]->liveIndex_ = static_cast<int>(w);
-    w++;
+  for (int l = 0; l < 4; l++) {
+    auto& list = lists_[l];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); r++) {
+      if (!list[r]) continue;
+      list[w] = list[r];
+      list[w]->listIndex_[l] = static_cast<int>(w);
+      w++;
+    }
+    list.resize(w);
   }
-  live_.resize(w);
   liveDirty_ = false;
 }
 
-void Runtime::CallLive(void (Component::*hook)(), bool requireStarted) {
-  // Components made live during this pass are appended and skipped until they have started.
-  size_t n = live_.size();
+template <class F>
+void Runtime::CallHook(int list, F&& call) {
+  // Components that start during this pass are appended and wait for the next one. Read
+  // through the vector each time: a hook may add components and so move its storage.
+  auto& l = lists_[list];
+  size_t n = l.size();
   for (size_t i = 0; i < n; i++) {
-    Component* c = live_[i];
-    if (!c || (requireStarted && !c->started_)) continue;
-    (c->*hook)();
+    if (Component* c = l[i]) call(c);
   }
 }
 
@@ -74,6 +90,7 @@ void Runtime::RunPendingStarts() {
     if (!c->live_ || c->started_) continue;
     c->started_ = true;
     c->Start();
+    if (c->live_) AddToHookLists(c);
   }
 }
 
@@ -85,7 +102,7 @@ void Runtime::RunFixedSteps(double scaledDt) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
     Time::inFixedStep_ = true;
     Time::fixedTime_ += step;
-    CallLive(&Component::FixedUpdate, true);
+    CallHook(1, [](Component* c) { c->FixedUpdate(); });
     for (Scene* s : SceneManager::LoadedScenes()) {
       auto exts = s->extensions();
       for (SceneExtension* e : exts) e->FixedStep(Time::fixedDeltaTime_);
@@ -121,10 +138,10 @@ void Runtime::Step(double frameSeconds) {
 
   // 4. Start, Update, sequences, module ticks, LateUpdate.
   RunPendingStarts();
-  CallLive(&Component::Update, true);
+  CallHook(0, [](Component* c) { c->Update(); });
   coroutines_.RunFramePass();
   for (auto& m : modules_) m.module->AfterUpdate();
-  CallLive(&Component::LateUpdate, true);
+  CallHook(2, [](Component* c) { c->LateUpdate(); });
 
   // 5. Drawing.
   for (auto& m : modules_) m.module->Draw();
@@ -143,15 +160,14 @@ void Runtime::StepFrames(int n, double frameSeconds) {
 }
 
 void Runtime::NotifyPause(bool paused) {
-  std::vector<Component*> live(live_.begin(), live_.end());
-  for (Component* c : live)
-    if (c && c->live_) c->OnApplicationPause(paused);
+  // By index: a notification may enable or destroy others.
+  for (size_t i = 0, n = lists_[3].size(); i < n; i++)
+    if (Component* c = lists_[3][i]) c->OnApplicationPause(paused);
 }
 
 void Runtime::NotifyQuit() {
-  std::vector<Component*> live(live_.begin(), live_.end());
-  for (Component* c : live)
-    if (c && c->live_) c->OnApplicationQuit();
+  for (size_t i = 0, n = lists_[3].size(); i < n; i++)
+    if (Component* c = lists_[3][i]) c->OnApplicationQuit();
 }
 
 void Runtime::QueueDestroy(GameObject* go) {
@@ -195,14 +211,13 @@ void Runtime::DestroyNow(GameObject* go) {
   std::erase_if(pendingStart_, [&](Component* c) {
     return std::find(tree.begin(), tree.end(), &c->gameObject()) != tree.end();
   });
-  // Free, children first.
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* g = *it;
-    g->scene_->Release(g).reset();
-  }
+  // A tree lives in one scene (its root's).
+  freedThisFlush_.insert(tree.begin(), tree.end());
+  go->scene_->FreeAll(tree);
 }
 
 void Runtime::FlushDestroyed() {
+  freedThisFlush_.clear();
   while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
     auto comps = std::move(destroyComponents_);
     destroyComponents_.clear();
@@ -224,19 +239,17 @@ void Runtime::FlushDestroyed() {
     destroyObjects_.clear();
     for (GameObject* go : objs) {
       // Still there? (A parent's destruction may have taken it already.)
-      bool exists = false;
-      for (Scene* s : SceneManager::LoadedScenes())
-        for (auto& o : s->objects())
-          if (o.get() == go) exists = true;
-      if (exists) DestroyNow(go);
+      if (freedThisFlush_.count(go)) continue;
+      DestroyNow(go);
     }
   }
+  freedThisFlush_.clear();
 }
 
 void Runtime::Reset() {
   SceneManager::Reset();
   coroutines_.Clear();
-  live_.clear();
+  for (auto& l : lists_) l.clear();
   pendingStart_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/coroutine.h"
@@ -64,8 +65,10 @@ class Runtime {
  private:
   Runtime() = default;
   void RunFixedSteps(double scaledDt);
-  void CallLive(void (Component::*hook)(), bool requireStarted);
+  template <class F>
+  void CallHook(int list, F&& call);
   void RunPendingStarts();
+  void AddToHookLists(Component* c);
   void CompactLive();
 
   struct ModuleEntry {
@@ -73,10 +76,12 @@ class Runtime {
     int priority;
   };
   std::vector<ModuleEntry> modules_;
-  std::vector<Component*> live_;
+  // Update, FixedUpdate, LateUpdate, and every live component (pause and quit notifications).
+  std::vector<Component*> lists_[4];
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  std::unordered_set<const GameObject*> freedThisFlush_;  // addresses only, never dereferenced
   CoroutineRunner coroutines_;
   double fixedAccumulator_ = 0;
   bool liveDirty_ = false;

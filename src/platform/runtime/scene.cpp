@@ -1,6 +1,7 @@
 #include "platform/runtime/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
@@ -62,6 +63,19 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
       return out;
     }
   return nullptr;
+}
+
+void Scene::FreeAll(const std::vector<GameObject*>& objects) {
+  std::unordered_set<const GameObject*> doomed(objects.begin(), objects.end());
+  // Move them out first: destructors must not run while the list is being rewritten.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
+    if (!doomed.count(p.get())) return false;
+    freed.push_back(std::move(p));
+    return true;
+  });
+  // Children first.
+  while (!freed.empty()) freed.pop_back();
 }
 
 Scene& SceneManager::GetActiveScene() { return *S().active; }
