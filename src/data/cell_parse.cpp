@@ -1,0 +1,31 @@
+#include "data/cell_parse.h"
+
+#include "data/data_error.h"
+#include "platform/runtime/text.h"
+
+namespace cellparse {
+
+const std::string& Cell(const CSVRow& row, const std::string& column, size_t rowNumber) {
+  auto it = row.find(column);
+  if (it == row.end()) throw DataError(engine::Str("row ", rowNumber, ": no column \"", column, "\""));
+  return it->second;
+}
+
+int32_t WholeNumber(std::string_view text, const std::string& what) {
+  auto v = engine::ParseInt(text);
+  if (!v) throw DataError(what + ": \"" + std::string(text) + "\" is not a whole number");
+  return *v;
+}
+
+int64_t EnumMember(const engine::TypeDesc& desc, std::string_view text, bool ignoreCase, const std::string& what) {
+  std::string_view t = engine::Trim(text);
+  std::string lowered = ignoreCase ? engine::ToLower(t) : std::string(t);
+  for (auto& [name, value] : desc.enumValues)
+    if ((ignoreCase ? engine::ToLower(name) : name) == lowered) return value;
+  if (auto n = engine::ParseInt64(t))
+    for (auto& [name, value] : desc.enumValues)
+      if (value == *n) return value;
+  throw DataError(what + ": \"" + std::string(text) + "\" is no member of " + desc.name);
+}
+
+}  // namespace cellparse

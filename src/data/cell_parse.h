@@ -1,0 +1,26 @@
+#pragma once
+// Cell conversions shared by the table importers. All are locale-independent and throw DataError
+// with a message that names the cell.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/csv_row.h"
+#include "platform/runtime/reflection.h"
+
+namespace cellparse {
+
+// The cell of `column`; throws when the row lacks it. `rowNumber` is the row's place among the data
+// rows, from 1, for the message.
+const std::string& Cell(const CSVRow& row, const std::string& column, size_t rowNumber);
+// A decimal whole number (spaces around it allowed).
+int32_t WholeNumber(std::string_view text, const std::string& what);
+// An enum member by name (case compared as asked) or by a decimal value that names a member.
+int64_t EnumMember(const engine::TypeDesc& desc, std::string_view text, bool ignoreCase, const std::string& what);
+
+template <class E>
+E EnumMember(std::string_view text, bool ignoreCase, const std::string& what) {
+  return static_cast<E>(EnumMember(engine::DescOf<E>(), text, ignoreCase, what));
+}
+
+}  // namespace cellparse
