@@ -1,0 +1,7 @@
+#include "data/sound_data.h"
+
+#include "platform/audio/audio_clip.h"
+
+ENGINE_DEFINE_RECORD(SoundElement, soundName, audioType, clip, volume, loop, persist, fadeInSeconds,
+                     fadeOutSeconds)
+ENGINE_DEFINE_RECORD(SoundData, soundElements)
