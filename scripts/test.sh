@@ -20,7 +20,7 @@ ctest --preset tsan -j "$jobs" -L threads
 
 echo "== fuzz targets"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzz_all
 total=${FUZZ_SECONDS:-60}
 targets=$(find build/fuzz/tests/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' 2>/dev/null | sort)
 count=$(echo "$targets" | grep -c . || true)
