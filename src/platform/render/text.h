@@ -1,0 +1,22 @@
+#pragma once
+// Text rasterised to textures with the bundled DejaVu Sans, cached by text, size and colour.
+#include <memory>
+#include <string>
+
+#include "platform/runtime/math.h"
+
+namespace engine {
+
+class Texture;
+
+class TextRasterizer {
+ public:
+  // UTF-8 text, one line (a '\n' starts a new one). nullptr for empty text or when the font is
+  // missing (logged once).
+  static std::shared_ptr<Texture> Render(const std::string& text, int pixelSize, Color color);
+  // Width and height in pixels the text would take; (0, 0) for empty text or without the font.
+  static Vector2 Measure(const std::string& text, int pixelSize);
+  static void ClearCache();
+};
+
+}  // namespace engine
