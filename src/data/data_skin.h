@@ -7,6 +7,7 @@
 #include "data/csv_row.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/reflection.h"
+#include "platform/store/scrambled_store.h"
 
 enum class TypeSkin : int32_t {
   Skin = 0,
@@ -15,14 +16,15 @@ enum class TypeSkin : int32_t {
 ENGINE_ENUM(TypeSkin, Skin, Trail)
 
 // One shop item. Skin ids start at 0 and trail ids at 11; `name` is also the sprite name of its
-// icon and, followed by "-lock", of its locked picture.
+// icon and, followed by "-lock", of its locked picture. id and name are kept masked in memory and
+// read and written as plain values.
 struct DataSkin {
-  int32_t id = 0;
-  std::string name;
+  engine::ObscuredInt id = 0;
+  engine::ObscuredString name;
   TypeSkin type = TypeSkin::Skin;
 
   DataSkin() = default;
-  DataSkin(int32_t id, std::string name, TypeSkin type) : id(id), name(std::move(name)), type(type) {}
+  DataSkin(int32_t id, const std::string& name, TypeSkin type) : id(id), name(name), type(type) {}
   // From a row of CSVReader::Read with the columns "id", "skin_type" and "name"; throws DataError.
   explicit DataSkin(const CSVRow& row);
 

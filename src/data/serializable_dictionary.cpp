@@ -1,0 +1,10 @@
+#include "data/serializable_dictionary.h"
+
+const engine::TypeInfo& StringIntDictionary::StaticType() { return MakeType<StringIntDictionary>("StringIntDictionary"); }
+const engine::TypeInfo& StringStringDictionary::StaticType() {
+  return MakeType<StringStringDictionary>("StringStringDictionary");
+}
+
+namespace {
+const bool registered = (StringIntDictionary::StaticType(), StringStringDictionary::StaticType(), true);
+}
