@@ -84,6 +84,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     int c = pad >= 2 ? 0 : Sextet(text[i + 2]);
     int d = pad >= 1 ? 0 : Sextet(text[i + 3]);
     if (c < 0 || d < 0) return std::nullopt;
+    // Only the canonical form: padding bits must be zero, so each text decodes from one encoding.
+    if ((pad == 2 && (b & 0x0F)) || (pad == 1 && (c & 0x03))) return std::nullopt;
     uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
     out += static_cast<char>((v >> 16) & 0xFF);
     if (pad < 2) out += static_cast<char>((v >> 8) & 0xFF);
