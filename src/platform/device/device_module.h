@@ -1,0 +1,34 @@
+#pragma once
+// Internal: the device layer's part in the frame. It knows the main thread, lets the device
+// services promote work posted from other threads once per frame and forget their state when the
+// runtime is reset.
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+
+namespace engine::device_detail {
+
+class DeviceModule : public Module {
+ public:
+  static DeviceModule& Get();
+  // True on the thread that runs the frames.
+  bool OnMainThread() const;
+  void OnFrame(std::function<void()> f);
+  void OnResetDo(std::function<void()> f);
+
+  void InputPoll() override;
+  void OnReset() override;
+
+ private:
+  DeviceModule();
+  mutable std::mutex mutex_;
+  std::thread::id main_;
+  bool mainKnown_ = false;
+  std::vector<std::function<void()>> frame_;
+  std::vector<std::function<void()>> reset_;
+};
+
+}  // namespace engine::device_detail
