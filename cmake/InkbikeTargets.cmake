@@ -5,17 +5,15 @@
 
 set(INKBIKE_WARNINGS -Wall -Wextra -ffp-contract=off)
 
+# Our libraries are known by name (engine_*, game_*, app_*), so the rule holds even for one that is
+# defined later in the tree.
 function(_inkbike_link target scope)
   foreach(dep IN LISTS ARGN)
-    if(TARGET ${dep})
-      get_target_property(_type ${dep} TYPE)
-      get_target_property(_ours ${dep} INKBIKE_OURS)
-      if(_ours)
-        target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-        continue()
-      endif()
+    if(dep MATCHES "^(engine|game|app)_[a-z_]+$")
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${target} ${scope} ${dep})
     endif()
-    target_link_libraries(${target} ${scope} ${dep})
   endforeach()
 endfunction()
 
@@ -23,7 +21,6 @@ endfunction()
 function(inkbike_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES INKBIKE_OURS TRUE)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${INKBIKE_WARNINGS})
   _inkbike_link(${name} PUBLIC ${A_DEPS})
