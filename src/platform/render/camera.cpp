@@ -36,7 +36,7 @@ bool Plane::Raycast(const Ray& ray, float& enter) const {
 }
 
 void Camera::OnEnable() {
-  enableOrder_ = ++g_enableCounter;
+  if (!enableOrder_) enableOrder_ = ++g_enableCounter;  // first enabling fixes its place
   auto& c = Enabled();
   if (std::find(c.begin(), c.end(), this) == c.end()) c.push_back(this);
 }

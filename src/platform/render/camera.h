@@ -35,9 +35,9 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   int cullingMask = -1;        // object layers this camera draws (bit per layer)
 
-  // First enabled camera on an active object tagged "MainCamera", nullptr when none.
+  // The enabled camera on an active object tagged "MainCamera" that was enabled first; nullptr when none.
   static Camera* main();
-  // Enabled cameras on active objects, by increasing depth (then enabling order).
+  // Enabled cameras on active objects, by increasing depth (then the order they were first enabled).
   static std::vector<Camera*> allCameras();
 
   int pixelWidth() const;

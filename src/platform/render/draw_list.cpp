@@ -14,6 +14,7 @@ DrawCommand& DrawList::CommandFor(const Texture* tex) {
   }
   DrawCommand c;
   c.texture = tex;
+  c.firstVertex = static_cast<int>(vertices_.size());
   c.firstIndex = static_cast<int>(indices_.size());
   c.clipped = clipped;
   c.clip = clip;
@@ -25,13 +26,16 @@ void DrawList::AddTriangles(const Texture* tex, const DrawVertex* vertices, int 
                             int indexCount) {
   if (!vertices || !indices || count <= 0 || indexCount < 3) return;
   if (!clips_.empty() && (clips_.back().width <= 0 || clips_.back().height <= 0)) return;
-  int base = static_cast<int>(vertices_.size());
   DrawCommand* cmd = nullptr;
+  int base = 0;
   int added = 0;
   for (int i = 0; i + 2 < indexCount; i += 3) {
     int a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-    if (!cmd) cmd = &CommandFor(tex);
+    if (!cmd) {
+      cmd = &CommandFor(tex);
+      base = static_cast<int>(vertices_.size()) - cmd->firstVertex;
+    }
     indices_.push_back(base + a);
     indices_.push_back(base + b);
     indices_.push_back(base + c);
@@ -39,6 +43,7 @@ void DrawList::AddTriangles(const Texture* tex, const DrawVertex* vertices, int 
   }
   if (!cmd) return;
   vertices_.insert(vertices_.end(), vertices, vertices + count);
+  cmd->vertexCount += count;
   cmd->indexCount += added;
 }
 

@@ -20,8 +20,11 @@ struct ClipRect {
   bool operator==(const ClipRect&) const = default;
 };
 
+// Indices of a command count from its first vertex.
 struct DrawCommand {
   const Texture* texture = nullptr;  // nullptr: solid colour
+  int firstVertex = 0;
+  int vertexCount = 0;
   int firstIndex = 0;
   int indexCount = 0;
   bool clipped = false;

@@ -50,6 +50,7 @@ struct Renderer::Backend {
   std::unordered_map<uint64_t, SDL_Texture*> textures;
   std::vector<SDL_Vertex> vertices;
   Color clear = Color::Black();
+  bool geometryErrorLogged = false;
 
   ~Backend() {
     for (auto& [id, t] : textures) SDL_DestroyTexture(t);
@@ -247,11 +248,16 @@ void Renderer::Flush() {
 
   const auto& src = list_.vertices();
   b.vertices.resize(src.size());
-  for (size_t i = 0; i < src.size(); i++) {
-    const DrawVertex& v = src[i];
-    b.vertices[i].position = {v.position.x, v.position.y};
-    b.vertices[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
-    b.vertices[i].tex_coord = {v.uv.x, v.uv.y};
+  for (const DrawCommand& c : list_.commands()) {
+    // The backend refuses a whole batch over one coordinate outside 0..1, or any on a solid one.
+    for (int i = c.firstVertex; i < c.firstVertex + c.vertexCount; i++) {
+      const DrawVertex& v = src[i];
+      SDL_Vertex& o = b.vertices[i];
+      o.position = {v.position.x, v.position.y};
+      o.color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
+      o.tex_coord = c.texture ? SDL_FPoint{std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}
+                              : SDL_FPoint{0, 0};
+    }
   }
   const int* indices = list_.indices().data();
   for (const DrawCommand& c : list_.commands()) {
@@ -265,10 +271,16 @@ void Renderer::Flush() {
     }
     SDL_Texture* tex = c.texture ? b.Upload(*c.texture) : nullptr;
     if (c.texture && !tex) continue;
-    SDL_RenderGeometry(r, tex, b.vertices.data(), static_cast<int>(b.vertices.size()), indices + c.firstIndex,
-                       c.indexCount);
+    if (SDL_RenderGeometry(r, tex, b.vertices.data() + c.firstVertex, c.vertexCount, indices + c.firstIndex,
+                           c.indexCount) != 0 &&
+        !b.geometryErrorLogged) {
+      b.geometryErrorLogged = true;
+      LogError(std::string("Renderer: drawing triangles failed: ") + SDL_GetError());
+    }
   }
   SDL_RenderSetClipRect(r, nullptr);
+  // Commands are batched until flushed; the offscreen surface is read directly afterwards.
+  SDL_RenderFlush(r);
 }
 
 void Renderer::RenderNow() {

@@ -1,0 +1,246 @@
+// Writes the game's textures: clean flat shapes drawn with anti-aliased edges.
+//   artgen OUT_DIR                 writes every texture as OUT_DIR/<name>.png
+//   artgen --compare DIR_A DIR_B   exit 0 when both folders hold the same PNGs with the same pixels
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RGBA {
+  float r, g, b, a;
+};
+
+constexpr RGBA kWhite{1, 1, 1, 1};
+constexpr RGBA kInk{0.13f, 0.14f, 0.17f, 1};
+constexpr RGBA kFlagRed{0.90f, 0.22f, 0.20f, 1};
+constexpr RGBA kPole{0.62f, 0.64f, 0.68f, 1};
+constexpr RGBA kBikeRed{0.91f, 0.30f, 0.24f, 1};
+constexpr RGBA kTyre{0.16f, 0.17f, 0.20f, 1};
+constexpr RGBA kRim{0.78f, 0.80f, 0.84f, 1};
+constexpr RGBA kDirt{0.55f, 0.38f, 0.24f, 1};
+constexpr RGBA kDirtDark{0.47f, 0.31f, 0.19f, 1};
+
+// A canvas in straight (not premultiplied) colour, painted with "over" blending.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, RGBA{0, 0, 0, 0}) {}
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+  // Paints where inside(x, y) holds, with coverage from 4x4 samples per pixel. Coordinates are
+  // pixels, origin at the top-left.
+  void Fill(const std::function<bool(float, float)>& inside, RGBA c) {
+    for (int y = 0; y < h_; y++)
+      for (int x = 0; x < w_; x++) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; sy++)
+          for (int sx = 0; sx < 4; sx++)
+            if (inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4)) hits++;
+        if (hits) Over(x, y, c, hits / 16.0f);
+      }
+  }
+  void Circle(float cx, float cy, float r, RGBA c) {
+    Fill([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
+  }
+  void Ring(float cx, float cy, float r0, float r1, RGBA c) {
+    Fill([=](float x, float y) {
+      float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      return d <= r1 * r1 && d >= r0 * r0;
+    }, c);
+  }
+  void Rect(float x0, float y0, float x1, float y1, RGBA c) {
+    Fill([=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
+  }
+  // A segment with round ends.
+  void Capsule(float ax, float ay, float bx, float by, float r, RGBA c) {
+    Fill([=](float x, float y) {
+      float dx = bx - ax, dy = by - ay;
+      float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+      float px = ax + t * dx - x, py = ay + t * dy - y;
+      return px * px + py * py <= r * r;
+    }, c);
+  }
+  void Set(int x, int y, RGBA c) { px_[static_cast<size_t>(y) * w_ + x] = c; }
+
+  std::vector<uint32_t> Pixels() const {
+    std::vector<uint32_t> out(px_.size());
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (size_t i = 0; i < px_.size(); i++) {
+      const RGBA& p = px_[i];
+      // Fully transparent pixels carry no colour, so the files stay small and exact.
+      out[i] = p.a <= 0 ? 0 : byte(p.r) | byte(p.g) << 8 | byte(p.b) << 16 | byte(p.a) << 24;
+    }
+    return out;
+  }
+
+ private:
+  void Over(int x, int y, RGBA c, float coverage) {
+    RGBA& d = px_[static_cast<size_t>(y) * w_ + x];
+    float sa = c.a * coverage;
+    float oa = sa + d.a * (1 - sa);
+    if (oa <= 0) return;
+    d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
+    d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
+    d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
+    d.a = oa;
+  }
+  int w_, h_;
+  std::vector<RGBA> px_;
+};
+
+Canvas White() {
+  Canvas c(32, 32);
+  c.Rect(0, 0, 32, 32, kWhite);
+  return c;
+}
+
+// White, so that a tint gives it any colour.
+Canvas CircleArt() {
+  Canvas c(64, 64);
+  c.Circle(32, 32, 31, kWhite);
+  return c;
+}
+
+// Finish flag: a pole with a chequered banner, the pole's foot at the bottom centre.
+Canvas Flag() {
+  Canvas c(64, 96);
+  c.Capsule(14, 6, 14, 94, 2.5f, kPole);
+  c.Circle(14, 5, 4, kFlagRed);
+  const float x0 = 17, y0 = 8, cell = 9;
+  for (int row = 0; row < 4; row++)
+    for (int col = 0; col < 5; col++)
+      c.Rect(x0 + col * cell, y0 + row * cell, x0 + (col + 1) * cell, y0 + (row + 1) * cell,
+             (row + col) % 2 ? kInk : kWhite);
+  return c;
+}
+
+// Tileable dirt: a base colour with darker pebbles placed on a wrapped grid.
+Canvas Ground() {
+  Canvas c(64, 64);
+  c.Rect(0, 0, 64, 64, kDirt);
+  const float pebbles[][3] = {{8, 10, 3}, {30, 6, 2}, {50, 18, 3.5f}, {18, 32, 2.5f}, {42, 40, 3},
+                              {6, 52, 2}, {28, 56, 3}, {58, 58, 2.5f}, {60, 2, 2}};
+  for (const auto& p : pebbles)
+    for (int ox = -64; ox <= 64; ox += 64)
+      for (int oy = -64; oy <= 64; oy += 64) c.Circle(p[0] + ox, p[1] + oy, p[2], kDirtDark);
+  return c;
+}
+
+// Side view of a motorbike facing right; the wheels' bottoms touch the image's bottom edge.
+Canvas Bike() {
+  Canvas c(128, 80);
+  const float rearX = 28, frontX = 100, hubY = 60, r = 19;
+  for (float x : {rearX, frontX}) {
+    c.Ring(x, hubY, r - 6, r, kTyre);
+    c.Ring(x, hubY, r - 8, r - 6, kRim);
+    c.Circle(x, hubY, 3.5f, kRim);
+  }
+  c.Capsule(rearX, hubY, 58, 40, 4, kBikeRed);       // swing arm
+  c.Capsule(58, 40, 88, 26, 4, kBikeRed);            // frame to the head
+  c.Capsule(88, 26, frontX, hubY, 3, kRim);          // fork
+  c.Capsule(48, 30, 70, 30, 7, kBikeRed);            // tank and body
+  c.Capsule(30, 28, 50, 28, 4, kInk);                // seat
+  c.Capsule(86, 24, 80, 14, 2.5f, kInk);             // handlebar
+  c.Capsule(50, 44, 64, 44, 5, kInk);                // engine
+  return c;
+}
+
+// Four squares of two greys, for showing texture coordinates.
+Canvas Checker() {
+  Canvas c(32, 32);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) c.Set(x, y, ((x < 16) != (y < 16)) ? RGBA{0.3f, 0.3f, 0.32f, 1} : RGBA{0.85f, 0.85f, 0.88f, 1});
+  return c;
+}
+
+struct Art {
+  const char* name;
+  Canvas (*make)();
+};
+const Art kArt[] = {{"white", White},   {"circle", CircleArt}, {"flag", Flag},
+                    {"ground", Ground}, {"bike_0", Bike},      {"checker", Checker}};
+
+bool Save(const Canvas& c, const fs::path& file) {
+  std::vector<uint32_t> px = c.Pixels();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), c.width(), c.height(), 32, c.width() * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
+  if (s) SDL_FreeSurface(s);
+  if (!ok) std::fprintf(stderr, "artgen: cannot write %s: %s\n", file.string().c_str(), SDL_GetError());
+  return ok;
+}
+
+bool LoadPixels(const fs::path& file, int& w, int& h, std::vector<uint32_t>& px) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return false;
+  w = s->w;
+  h = s->h;
+  px.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; y++)
+    std::memcpy(&px[static_cast<size_t>(y) * w], static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(w) * 4);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+std::set<std::string> Pngs(const fs::path& dir) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".png") out.insert(e.path().filename().string());
+  return out;
+}
+
+int Compare(const fs::path& a, const fs::path& b) {
+  auto na = Pngs(a), nb = Pngs(b);
+  int bad = 0;
+  for (const auto& n : na)
+    if (!nb.count(n)) { std::fprintf(stderr, "artgen: %s only in %s\n", n.c_str(), a.string().c_str()); bad++; }
+  for (const auto& n : nb)
+    if (!na.count(n)) { std::fprintf(stderr, "artgen: %s only in %s\n", n.c_str(), b.string().c_str()); bad++; }
+  for (const auto& n : na) {
+    if (!nb.count(n)) continue;
+    int wa, ha, wb, hb;
+    std::vector<uint32_t> pa, pb;
+    if (!LoadPixels(a / n, wa, ha, pa) || !LoadPixels(b / n, wb, hb, pb)) {
+      std::fprintf(stderr, "artgen: cannot read %s\n", n.c_str());
+      bad++;
+    } else if (wa != wb || ha != hb || pa != pb) {
+      std::fprintf(stderr, "artgen: %s differs\n", n.c_str());
+      bad++;
+    }
+  }
+  if (bad == 0) std::printf("artgen: %zu textures match\n", na.size());
+  return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--compare") return Compare(argv[2], argv[3]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: artgen OUT_DIR | artgen --compare DIR_A DIR_B\n");
+    return 2;
+  }
+  fs::path out = argv[1];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  for (const Art& a : kArt)
+    if (!Save(a.make(), out / (std::string(a.name) + ".png"))) return 1;
+  return 0;
+}

@@ -1,0 +1,10 @@
+# Regenerates the textures into a fresh folder and compares them, pixel for pixel, with the content.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${ARTGEN} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "artgen failed (${rc})")
+endif()
+execute_process(COMMAND ${ARTGEN} --compare ${OUT} ${CONTENT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "content/Textures differs from what tools/artgen makes: rerun artgen into content/Textures")
+endif()
