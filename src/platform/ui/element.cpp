@@ -1,0 +1,101 @@
+#include "platform/ui/element.h"
+
+#include <cmath>
+
+#include "platform/render/screen.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(RectTransform, Component, anchorMin, anchorMax, pivot, sizeDelta)
+ENGINE_DEFINE_COMPONENT(Canvas, Component, sortingOrder, renderMode)
+ENGINE_DEFINE_COMPONENT(CanvasGroup, Component, alpha, interactable, blocksRaycasts)
+ENGINE_DEFINE_COMPONENT(RectMask, Component)
+
+namespace {
+Vector2 AnchorRef(Vector2 pmin, Vector2 pmax, const RectTransform& r) {
+  Vector2 span = pmax - pmin;
+  Vector2 a0 = pmin + r.anchorMin * span;
+  Vector2 a1 = pmin + r.anchorMax * span;
+  return a0 + (a1 - a0) * r.pivot;
+}
+}  // namespace
+
+void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax, Vector2 rmin, Vector2 rmax, Vector2& refMin,
+                                     Vector2& refMax) {
+  Vector2 span = pmax - pmin;
+  size_ = (anchorMax - anchorMin) * span + sizeDelta;
+  Vector2 refSize = (anchorMax - anchorMin) * (rmax - rmin) + sizeDelta;
+  refMin = -pivot * refSize;
+  refMax = (Vector2(1) - pivot) * refSize;
+  parentSize_ = span;
+
+  Vector2 ref = AnchorRef(pmin, pmax, *this);
+  const Transform* parent = transform().parent();
+  Vector2 shift(0);
+  if (!laidOut_) shift = ref - AnchorRef(rmin, rmax, *this);  // authored against the reference canvas
+  else if (parent == lastParent_) shift = ref - lastAnchorRef_;
+  if (shift.x != 0 || shift.y != 0) {
+    Vector3 p = transform().localPosition();
+    transform().SetLocalPosition({p.x + shift.x, p.y + shift.y, p.z});
+  }
+  lastAnchorRef_ = ref;
+  lastParent_ = parent;
+  laidOut_ = true;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  Vector3 p = transform().localPosition();
+  return Vector2(p.x, p.y) - lastAnchorRef_;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 a) {
+  Vector3 p = transform().localPosition();
+  transform().SetLocalPosition({lastAnchorRef_.x + a.x, lastAnchorRef_.y + a.y, p.z});
+}
+
+void RectTransform::SetSize(Vector2 s) {
+  sizeDelta = s - (anchorMax - anchorMin) * parentSize_;
+  size_ = s;
+}
+
+bool RectTransform::ContainsCanvasPoint(Vector2 p) const {
+  float det = glm::determinant(toCanvas_);
+  if (!(std::fabs(det) > 1e-9f)) return false;
+  Vector3 l = glm::inverse(toCanvas_) * Vector3(p, 1);
+  Vector2 mn = rectMin(), mx = rectMax();
+  return l.x >= mn.x && l.x <= mx.x && l.y >= mn.y && l.y <= mx.y;
+}
+
+// ---- Canvas
+
+float Canvas::ScaleFactor() {
+  int w = Screen::width();
+  return w > 0 ? static_cast<float>(w) / kReferenceWidth : 1.0f;
+}
+
+Vector2 Canvas::CanvasSize() {
+  float s = ScaleFactor();
+  return {kReferenceWidth, static_cast<float>(Screen::height()) / s};
+}
+
+void Canvas::Awake() {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) rt = gameObject().AddComponent<RectTransform>();
+  rt->pivot = {0.5f, 0.5f};
+}
+void Canvas::OnEnable() { UiSystem::Get().RegisterCanvas(this); }
+void Canvas::OnDisable() { UiSystem::Get().UnregisterCanvas(this); }
+void Canvas::OnDestroy() { UiSystem::Get().UnregisterCanvas(this); }
+
+Vector2 CanvasToScreen(Vector2 c) {
+  float s = Canvas::ScaleFactor();
+  return {Screen::width() * 0.5f + c.x * s, Screen::height() * 0.5f + c.y * s};
+}
+
+Vector2 ScreenToCanvas(Vector2 p) {
+  float s = Canvas::ScaleFactor();
+  return {(p.x - Screen::width() * 0.5f) / s, (p.y - Screen::height() * 0.5f) / s};
+}
+
+}  // namespace engine
