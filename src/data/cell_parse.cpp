@@ -5,9 +5,9 @@
 
 namespace cellparse {
 
-const std::string& Cell(const CSVRow& row, const std::string& column, size_t rowNumber) {
+const std::string& Cell(const CSVRow& row, const std::string& column, const std::string& where) {
   auto it = row.find(column);
-  if (it == row.end()) throw DataError(engine::Str("row ", rowNumber, ": no column \"", column, "\""));
+  if (it == row.end()) throw DataError(where + ": no column \"" + column + "\"");
   return it->second;
 }
 

@@ -10,9 +10,8 @@
 
 namespace cellparse {
 
-// The cell of `column`; throws when the row lacks it. `rowNumber` is the row's place among the data
-// rows, from 1, for the message.
-const std::string& Cell(const CSVRow& row, const std::string& column, size_t rowNumber);
+// The cell of `column`; throws when the row lacks it. `where` names the row in the message.
+const std::string& Cell(const CSVRow& row, const std::string& column, const std::string& where);
 // A decimal whole number (spaces around it allowed).
 int32_t WholeNumber(std::string_view text, const std::string& what);
 // An enum member by name (case compared as asked) or by a decimal value that names a member.

@@ -145,7 +145,7 @@ void SetValue(const FieldInfo& fi, void* owner, const std::string& value, std::s
     }
     ConvertPrimitive(d, at, value);
   } catch (const DataError& e) {
-    throw DataError("field " + fi.name + ": " + e.what());
+    throw DataError("field " + fi.name + " (\"" + value + "\"): " + e.what());
   }
 }
 

@@ -9,9 +9,9 @@ DataSkin SkinFromRow(const CSVRow& row, size_t rowNumber) {
   using namespace cellparse;
   const std::string where = "SkinData row " + std::to_string(rowNumber);
   DataSkin s;
-  s.id = WholeNumber(Cell(row, "id", rowNumber), where + " \"id\"");
-  s.type = EnumMember<TypeSkin>(Cell(row, "skin_type", rowNumber), true, where + " \"skin_type\"");
-  s.name = Cell(row, "name", rowNumber);
+  s.id = WholeNumber(Cell(row, "id", where), where + " \"id\"");
+  s.type = EnumMember<TypeSkin>(Cell(row, "skin_type", where), true, where + " \"skin_type\"");
+  s.name = Cell(row, "name", where);
   return s;
 }
 

@@ -10,8 +10,8 @@ DataRewardUnlock RewardFromRow(const CSVRow& row, size_t rowNumber) {
   using namespace cellparse;
   const std::string where = "RewardUnlockData row " + std::to_string(rowNumber);
   DataRewardUnlock r;
-  r.rewardType = EnumMember<TypeRewardUnlock>(Cell(row, "reward_type", rowNumber), true, where + " \"reward_type\"");
-  r.idWarrior = WholeNumber(Cell(row, "id_warrior", rowNumber), where + " \"id_warrior\"");
+  r.rewardType = EnumMember<TypeRewardUnlock>(Cell(row, "reward_type", where), true, where + " \"reward_type\"");
+  r.idWarrior = WholeNumber(Cell(row, "id_warrior", where), where + " \"id_warrior\"");
   return r;
 }
 
@@ -24,10 +24,9 @@ void RewardUnlockData::LoadTextAsset(const engine::TextAsset& dataText) {
   std::vector<WrapData<DataRewardUnlock>> fresh;
   for (size_t i = 0; i < rows.size(); i++) {
     const size_t rowNumber = i + 1;
-    if (auto level = engine::ParseInt(cellparse::Cell(rows[i], "level_unlock", rowNumber)))
-      fresh.emplace_back(*level);
-    if (fresh.empty())
-      throw DataError("RewardUnlockData row " + std::to_string(rowNumber) + ": a reward row before the first level");
+    const std::string where = "RewardUnlockData row " + std::to_string(rowNumber);
+    if (auto level = engine::ParseInt(cellparse::Cell(rows[i], "level_unlock", where))) fresh.emplace_back(*level);
+    if (fresh.empty()) throw DataError(where + ": a reward row before the first level");
     fresh.back().datas.push_back(RewardFromRow(rows[i], rowNumber));
   }
   listRewardData = std::move(fresh);

@@ -20,6 +20,7 @@ struct DataRewardUnlock {
   engine::ObscuredInt idWarrior = 0;
 
   DataRewardUnlock() = default;
+  DataRewardUnlock(TypeRewardUnlock rewardType, int32_t idWarrior) : rewardType(rewardType), idWarrior(idWarrior) {}
   // From a row of CSVReader::Read with the columns "reward_type" and "id_warrior"; throws DataError.
   explicit DataRewardUnlock(const CSVRow& row);
 
