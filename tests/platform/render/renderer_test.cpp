@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/render/debug_draw.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text.h"
+#include "platform/runtime/app_options.h"
+#include "platform/runtime/log.h"
 #include "platform/render/texture.h"
 #include "render_fixture.h"
 
@@ -29,6 +37,197 @@ TEST_F(RendererTest, SpriteCoversItsWorldRectOverTheCameraBackground) {
   EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(183 + 20, 144 - 20), {1, 0, 0, 1}));
   EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(183 + 30, 144), {0, 0, 1, 1}));
   EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135, 240), {0, 0, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+SpriteRenderer* Square(const char* name, Vector3 pos, Color c, float units = 2) {
+  auto* go = GameObject::Create(name);
+  go->transform().SetPosition(pos);
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->SetSprite(Sprite::Create(Solid(100, 100, Color::White()), {}, {0.5f, 0.5f}, 100 / units));
+  sr->color = c;
+  return sr;
+}
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+TEST_F(RendererTest, OverlapOrderIsLayerThenOrderThenDistance) {
+  MakeOrthoCamera();
+  struct Case {
+    const char* what;
+    int layerA, orderA;
+    float zA;
+    int layerB, orderB;
+    float zB;
+    Color top;
+  } cases[] = {
+      {"nearer wins at equal layer and order", 0, 0, -1, 0, 0, 3, kRed},
+      {"nearer wins, whichever came first", 0, 0, 3, 0, 0, -1, kGreen},
+      {"higher order wins over distance", 0, 1, 3, 0, 0, -1, kRed},
+      {"higher layer wins over order", 1, 0, 3, 0, 5, -1, kRed},
+  };
+  for (const Case& c : cases) {
+    SpriteRenderer* a = Square("a", {0, 0, c.zA}, kRed);
+    SpriteRenderer* b = Square("b", {0.5f, 0, c.zB}, kGreen);
+    a->sortingLayer = c.layerA;
+    a->sortingOrder = c.orderA;
+    b->sortingLayer = c.layerB;
+    b->sortingOrder = c.orderB;
+    Renderer::Get().RenderNow();
+    EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135 + 12, 240), c.top)) << c.what;
+    DestroyImmediate(&a->gameObject());
+    DestroyImmediate(&b->gameObject());
+  }
+}
+
+TEST_F(RendererTest, CamerasDrawTheirLayersInDepthOrder) {
+  Camera* main = MakeOrthoCamera(5, kBlue);
+  main->cullingMask = ~(1 << 5);
+  SpriteRenderer* hidden = Square("ui-layer", {0, 0, 0}, kRed);
+  hidden->gameObject().layer = 5;
+  // A second camera, drawn after the main one, sees only layer 5, at twice the zoom.
+  auto* go = GameObject::Create("ui camera");
+  go->transform().SetPosition({0, 0, -10});
+  auto* ui = go->AddComponent<Camera>();
+  ui->orthographic = true;
+  ui->orthographicSize = 2.5f;
+  ui->depth = 1;
+  ui->cullingMask = 1 << 5;
+  ui->backgroundColor = kGreen;  // only the lowest camera clears
+  Renderer::Get().RenderNow();
+  // 2 units at 96 px per unit: 192 px wide, so 80 px off centre is inside.
+  EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135 + 80, 240), kRed));
+  EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135 + 110, 240), kBlue));
+  ui->SetEnabled(false);
+  Renderer::Get().RenderNow();
+  EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135, 240), kBlue)) << "the main camera skips layer 5";
+}
+
+TEST_F(RendererTest, OverlaysDrawAfterTheWorldInOrderAndClip) {
+  MakeOrthoCamera();
+  Square("world", {0, 0, 0}, kRed, 10);
+  auto& r = Renderer::Get();
+  int late = r.AddOverlay(20, [](DrawList& l) { l.AddRect(100, 200, 70, 80, kBlue); });
+  int early = r.AddOverlay(10, [](DrawList& l) {
+    l.AddRect(100, 200, 70, 80, kGreen);
+    l.PushClip({0, 0, 50, 50});
+    l.AddRect(0, 0, 100, 100, kGreen);
+    l.PopClip();
+  });
+  r.RenderNow();
+  EXPECT_TRUE(ColorNear(r.ReadPixel(130, 240), kBlue)) << "order 20 above order 10";
+  EXPECT_TRUE(ColorNear(r.ReadPixel(20, 20), kGreen));
+  EXPECT_TRUE(ColorNear(r.ReadPixel(70, 70), kRed)) << "outside the clip the world shows";
+  r.RemoveOverlay(late);
+  r.RenderNow();
+  EXPECT_TRUE(ColorNear(r.ReadPixel(130, 240), kGreen));
+  r.RemoveOverlay(early);
+  r.RenderNow();
+  EXPECT_TRUE(ColorNear(r.ReadPixel(130, 240), kRed));
+}
+
+TEST_F(RendererTest, FramesDrawWhileOpenAndScreenshotsMatchThePixels) {
+  MakeOrthoCamera(5, kBlue);
+  Square("s", {-1, 1, 0}, kRed);
+  auto& r = Renderer::Get();
+  std::string dir = ::testing::TempDir();
+  std::string shot = dir + "render_frame2.png", last = dir + "render_last.png";
+  r.RequestScreenshot(shot, 2);
+  DebugDraw::Line({-5, -3, 0}, {5, -3, 0}, kGreen);
+  Frames(1);
+  EXPECT_EQ(r.framesDrawn(), 1);
+  EXPECT_TRUE(ColorNear(r.ReadPixel(135, 240 + 3 * 48), kGreen)) << "debug line of frame 1";
+  EXPECT_EQ(DebugDraw::pendingCount(), 0) << "debug lines last one frame";
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  Frames(1);
+  ASSERT_TRUE(std::filesystem::exists(shot)) << "written after frame 2";
+  EXPECT_TRUE(ColorNear(r.ReadPixel(135, 240 + 3 * 48), kBlue));
+
+  ASSERT_TRUE(r.SaveScreenshot(last));
+  for (const std::string& file : {shot, last}) {
+    auto bytes = Resources::ReadFile(file);
+    ASSERT_TRUE(bytes);
+    auto tex = Texture::FromPng(*bytes, file);
+    ASSERT_TRUE(tex);
+    ASSERT_EQ(tex->width(), kWidth);
+    ASSERT_EQ(tex->height(), kHeight);
+    for (auto [x, y] : {std::pair{135 - 48, 240 - 48}, std::pair{5, 5}, std::pair{200, 400}})
+      EXPECT_TRUE(ColorNear(UnpackColor(tex->GetPixel(x, y)), r.ReadPixel(x, y))) << file << " " << x << "," << y;
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(RendererTest, WithNothingOpenDrawingCostsNothingAndSaysSo) {
+  auto& r = Renderer::Get();
+  EXPECT_EQ(Screen::width(), kWidth);
+  r.Close();
+  EXPECT_FALSE(r.IsOpen());
+  EXPECT_EQ(Screen::width(), Options().windowWidth);
+  EXPECT_EQ(Screen::height(), Options().windowHeight);
+  MakeOrthoCamera();
+  Square("s", {0, 0, 0}, kRed);
+  DebugDraw::Line({0, 0, 0}, {1, 1, 0});
+  EXPECT_EQ(DebugDraw::pendingCount(), 0);
+  int64_t before = r.framesDrawn();
+  Frames(3);
+  EXPECT_EQ(r.framesDrawn(), before);
+  EXPECT_TRUE(r.lastFrame().empty());
+  LogCapture log;
+  EXPECT_FALSE(r.SaveScreenshot(::testing::TempDir() + "never.png"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "never.png"), 1);
+  EXPECT_EQ(r.ReadPixel(0, 0), Color::Clear());
+}
+
+TEST_F(RendererTest, LineRunsThroughItsPointsWithItsWidthAndColours) {
+  MakeOrthoCamera();
+  auto* go = GameObject::Create("line");
+  go->transform().SetPosition({0, 1, 0});
+  auto* lr = go->AddComponent<LineRenderer>();
+  lr->useWorldSpace = false;
+  // An L: right along y = 1, then up; 0.5 wide.
+  lr->SetPositionCount(3);
+  lr->SetPosition(0, {-2, 0, 0});
+  lr->SetPosition(1, {2, 0, 0});
+  lr->SetPosition(2, {2, 3, 0});
+  lr->SetPosition(7, {9, 9, 9});
+  lr->startWidth = lr->endWidth = 0.5f;
+  lr->startColor = kRed;
+  lr->endColor = kBlue;
+  Renderer::Get().RenderNow();
+  auto px = [](float wx, float wy) { return Renderer::Get().ReadPixel(135 + int(wx * 48), 240 - int(wy * 48)); };
+  Color start = px(-1.9f, 1);
+  EXPECT_GT(start.r, 0.9f);
+  EXPECT_LT(start.b, 0.1f);
+  Color end = px(2, 3.9f);
+  EXPECT_GT(end.b, 0.9f);
+  EXPECT_GT(px(0, 1.2f).r, 0.5f) << "inside the upper edge";
+  EXPECT_GT(px(0, 0.8f).r, 0.5f) << "inside the lower edge";
+  EXPECT_TRUE(ColorNear(px(0, 1.4f), Color::Black())) << "beyond half the width";
+  EXPECT_GT(px(2.2f, 2).a, 0.5f);
+  EXPECT_TRUE(ColorNear(px(1.5f, 2), Color::Black())) << "corner joins, no fill inside the bend";
+}
+
+TEST(TextRendering, RastersTintedCachedText) {
+  auto a = TextRasterizer::Render("Level 12", 32, {1, 0, 0, 1});
+  ASSERT_TRUE(a);
+  EXPECT_EQ(TextRasterizer::Render("Level 12", 32, {1, 0, 0, 1}), a);
+  EXPECT_NE(TextRasterizer::Render("Level 12", 32, {0, 0, 1, 1}), a);
+  Vector2 size = TextRasterizer::Measure("Level 12", 32);
+  EXPECT_EQ(size.x, a->width());
+  EXPECT_EQ(size.y, a->height());
+  EXPECT_GT(TextRasterizer::Measure("Level 12", 64).x, size.x * 1.8f);
+  EXPECT_GT(TextRasterizer::Measure("a\nb", 32).y, size.y * 1.8f);
+  int inked = 0;
+  for (uint32_t p : a->pixels())
+    if (p >> 24) {
+      inked++;
+      EXPECT_EQ(p & 0xffffff, 0x0000ffu) << "every covered pixel is the text's colour";
+    }
+  EXPECT_GT(inked, 50);
+  EXPECT_EQ(TextRasterizer::Render("", 32, Color::White()), nullptr);
 }
 
 }  // namespace
