@@ -115,7 +115,7 @@ VoiceId AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volu
   VoiceId v = b.Start(c, s);
   if (!v) return 0;
   if (paused_) b.Pause(v);
-  oneShots_.push_back({v, volumeScale});
+  oneShots_.push_back({v, volumeScale, false});
   return v;
 }
 
@@ -130,7 +130,8 @@ void AudioSource::UnPause() {
   paused_ = false;
   AudioBackend& b = Backend();
   if (voice_) b.Resume(voice_);
-  for (auto& o : oneShots_) b.Resume(o.voice);
+  for (auto& o : oneShots_)
+    if (!o.paused) b.Resume(o.voice);
 }
 
 void AudioSource::StopVoices() {
@@ -154,8 +155,37 @@ bool AudioSource::isPlaying() const {
 bool AudioSource::IsPlayingOneShot(VoiceId handle) const {
   if (handle == 0 || paused_) return false;
   for (auto& o : oneShots_)
-    if (o.voice == handle) return Backend().IsActive(handle);
+    if (o.voice == handle) return !o.paused && Backend().IsActive(handle);
   return false;
+}
+
+AudioSource::OneShot* AudioSource::FindOneShot(VoiceId handle) {
+  for (auto& o : oneShots_)
+    if (handle != 0 && o.voice == handle) return &o;
+  return nullptr;
+}
+
+void AudioSource::SetOneShotVolumeScale(VoiceId handle, float volumeScale) {
+  if (OneShot* o = FindOneShot(handle); o && o->scale != volumeScale) {
+    o->scale = volumeScale;
+    VoiceSettings s = Settings(volumeScale);
+    s.loop = false;
+    Backend().Apply(handle, s);
+  }
+}
+
+void AudioSource::StopOneShot(VoiceId handle) {
+  if (!FindOneShot(handle)) return;
+  Backend().Stop(handle);
+  std::erase_if(oneShots_, [handle](const OneShot& o) { return o.voice == handle; });
+}
+
+void AudioSource::PauseOneShot(VoiceId handle, bool paused) {
+  OneShot* o = FindOneShot(handle);
+  if (!o || o->paused == paused) return;
+  o->paused = paused;
+  if (paused) Backend().Pause(handle);
+  else if (!paused_) Backend().Resume(handle);
 }
 
 float AudioSource::time() const { return voice_ ? static_cast<float>(Backend().Position(voice_)) : 0.0f; }

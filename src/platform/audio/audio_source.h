@@ -59,6 +59,10 @@ class AudioSource : public Component {
   // The main voice plays (a paused source is not playing).
   bool isPlaying() const;
   bool IsPlayingOneShot(VoiceId handle) const;
+  // Steer one one-shot alone, leaving the clip and the other one-shots as they are.
+  void SetOneShotVolumeScale(VoiceId handle, float volumeScale);
+  void StopOneShot(VoiceId handle);
+  void PauseOneShot(VoiceId handle, bool paused);
   // Seconds into the clip of the main voice.
   float time() const;
 
@@ -91,7 +95,9 @@ class AudioSource : public Component {
   struct OneShot {
     VoiceId voice;
     float scale;
+    bool paused;
   };
+  OneShot* FindOneShot(VoiceId handle);
   std::vector<OneShot> oneShots_;
 };
 
