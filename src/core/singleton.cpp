@@ -29,3 +29,8 @@ ResetHooks& Hooks() {
 void OnRuntimeReset(std::function<void()> hook) { Hooks().hooks.push_back(std::move(hook)); }
 
 }  // namespace core_detail
+
+namespace {
+// Registered at start-up: adding a module while the frame walks the module list is not safe.
+const bool kResetHooksRegistered = (core_detail::Hooks(), true);
+}  // namespace

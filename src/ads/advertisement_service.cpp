@@ -1,0 +1,38 @@
+#include "ads/advertisement_service.h"
+
+#include "core/utility_game.h"
+#include "platform/runtime/log.h"
+
+// Abstract: registered by hand, since it cannot be added to an object.
+const engine::TypeInfo& AdvertisementManager::StaticType() {
+  static const engine::TypeInfo* info = [] {
+    auto* i = new engine::TypeInfo();
+    i->name = "AdvertisementManager";
+    i->fullName = "AdvertisementManager";
+    i->cppType = typeid(AdvertisementManager);
+    i->isComponent = true;
+    i->base = &engine::Component::StaticType();
+    i->toBase = &engine::UpcastTo<AdvertisementManager, engine::Component>;
+    engine::TypeRegistry::Add(i);
+    return i;
+  }();
+  return *info;
+}
+ENGINE_DEFINE_COMPONENT(AdvertisementService, AdvertisementManager)
+
+namespace {
+bool g_subscribed = false;
+const bool kResetRegistered = (core_detail::OnRuntimeReset([] { g_subscribed = false; }), true);
+}  // namespace
+
+void AdvertisementService::LoadAds() { _isInit = true; }
+
+void AdvertisementService::ShowAppOpenAds(std::function<void()> onFinish) {
+  // No app-open ad can be shown: the finish action runs at once.
+  engine::LogInfo("OnAdFinished");
+  UtilityGame::UnPauseGame();
+  if (onFinish) onFinish();
+}
+
+void AdvertisementService::SubscribeStateChanged() { g_subscribed = true; }
+bool AdvertisementService::IsSubscribedToStateChanges() { return g_subscribed; }

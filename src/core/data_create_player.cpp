@@ -1,0 +1,44 @@
+#include "core/data_create_player.h"
+
+#include <algorithm>
+
+#include "analytics/base_tracking.h"
+
+ENGINE_DEFINE_RECORD(DataCreatePlayer, createdTimestamp, lastTimeLogin, interstitialAds, numberAds, isRemoveAds,
+                     Segment, currentSkinSelected, currentTrailSelected, inventoryNew)
+
+namespace {
+FirebaseTrackingBase* Facade() {
+  BaseTracking* host = BaseTracking::Instance();
+  return host ? host->firebase() : nullptr;
+}
+}  // namespace
+
+void DataCreatePlayer::SetCreatedTimestamp(int64_t v) {
+  createdTimestamp = v;
+  if (auto* f = Facade()) f->SetProperty_CreatedTimestamp(v);
+}
+
+void DataCreatePlayer::SetNumberAds(int32_t v) {
+  numberAds = v;
+  if (auto* f = Facade()) f->SetProperty_RewardAdsWatchCount(v);
+}
+
+void DataCreatePlayer::SetInterstititialAdsCount(int32_t v) {
+  interstitialAds = v;
+  if (auto* f = Facade()) f->SetProperty_InterstitialAdsCount(v);
+}
+
+void DataCreatePlayer::SetCurrentSkin(const DataSkin& dataSkin) {
+  if (dataSkin.type == TypeSkin::Trail) currentTrailSelected = dataSkin.id;
+  else currentSkinSelected = dataSkin.id;
+}
+
+void DataCreatePlayer::AddSkinByType(const DataSkin& dataSkin) {
+  auto& list = GetSkinBoughtCount(dataSkin.type);
+  if (std::find(list.begin(), list.end(), dataSkin.id) == list.end()) list.push_back(dataSkin.id);
+}
+
+std::vector<int32_t>& DataCreatePlayer::GetSkinBoughtCount(TypeSkin type) {
+  return type == TypeSkin::Trail ? inventoryNew.trailBought : inventoryNew.skinBought;
+}

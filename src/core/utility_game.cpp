@@ -1,0 +1,160 @@
+#include "core/utility_game.h"
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "core/data_create_player.h"
+#include "core/number_format.h"
+#include "platform/device/application.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/time.h"
+#include "platform/store/json_utility.h"
+#include "platform/store/scrambled_store.h"
+
+void UtilityGame::UnPauseGame() {
+  engine::Time::SetTimeScale(1);
+  IsGamePause = false;
+}
+
+void UtilityGame::PauseGame() {
+  engine::Time::SetTimeScale(0);
+  IsGamePause = true;
+}
+
+std::string UtilityGame::ConvertKMT(float num) {
+  if (num < 10000.0f) return engine::FormatFloat(num);
+  struct Row {
+    float bound, unit, divisor;
+    const char* suffix;
+  };
+  static const Row rows[] = {{1e6f, 100.0f, 1e3f, "K"}, {1e9f, 1e5f, 1e6f, "M"}, {1e12f, 1e8f, 1e9f, "B"}};
+  Row r{0, 1e11f, 1e12f, "T"};
+  for (const Row& row : rows)
+    if (num < row.bound) {
+      r = row;
+      break;
+    }
+  float units = num / r.unit;
+  // Beyond the 64-bit range the integer part cannot be taken; such a number is shown as it is.
+  if (!(units < 9.2e18f)) return engine::FormatFloat(num);
+  float a = static_cast<float>(static_cast<int64_t>(units) * static_cast<int64_t>(r.unit));
+  std::string text;
+  FormatNumberPattern(a / r.divisor, "0.#", text);
+  return text + r.suffix;
+}
+
+namespace {
+
+std::string ArgText(const FormatArg& a, std::string_view spec, bool& ok) {
+  if (auto* s = std::get_if<std::string>(&a.value)) return *s;
+  double v = 0;
+  std::string plain;
+  if (auto* i = std::get_if<int64_t>(&a.value)) {
+    v = static_cast<double>(*i);
+    plain = engine::Str(*i);
+    if (spec.empty()) return plain;
+  } else {
+    v = std::get<double>(a.value);
+    plain = a.isFloat ? engine::FormatFloat(static_cast<float>(v)) : engine::FormatDouble(v);
+    if (spec.empty()) return plain;
+  }
+  std::string out;
+  if (!FormatNumberPattern(v, spec, out)) ok = false;
+  return out;
+}
+
+}  // namespace
+
+std::string UtilityGame::FormatList(const std::string& format, const std::vector<FormatArg>& args) {
+  static const std::string kError = "Error Content!";
+  std::string out;
+  for (size_t i = 0; i < format.size();) {
+    char c = format[i];
+    if (c == '}') {
+      if (i + 1 < format.size() && format[i + 1] == '}') {
+        out += '}';
+        i += 2;
+        continue;
+      }
+      return kError;
+    }
+    if (c != '{') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '{') {
+      out += '{';
+      i += 2;
+      continue;
+    }
+    size_t close = format.find('}', i);
+    if (close == std::string::npos) return kError;
+    std::string_view item(format.data() + i + 1, close - i - 1);
+    std::string_view spec;
+    if (size_t colon = item.find(':'); colon != std::string_view::npos) {
+      spec = item.substr(colon + 1);
+      item = item.substr(0, colon);
+    }
+    std::optional<int32_t> align;
+    if (size_t comma = item.find(','); comma != std::string_view::npos) {
+      align = engine::ParseInt(item.substr(comma + 1));
+      if (!align) return kError;
+      item = item.substr(0, comma);
+    }
+    auto index = engine::ParseInt(item);
+    if (!index || *index < 0 || static_cast<size_t>(*index) >= args.size()) return kError;
+    bool ok = true;
+    std::string text = ArgText(args[static_cast<size_t>(*index)], spec, ok);
+    if (!ok) return kError;
+    if (align) {
+      size_t width = static_cast<size_t>(std::abs(static_cast<int64_t>(*align)));
+      if (text.size() < width) {
+        std::string pad(width - text.size(), ' ');
+        text = *align > 0 ? pad + text : text + pad;
+      }
+    }
+    out += text;
+    i = close + 1;
+  }
+  return out;
+}
+
+DateTime UtilityGame::ConvertStringTime(const std::string& time) {
+  if (time.size() < 14) throw std::invalid_argument("ConvertStringTime: \"" + time + "\" is shorter than 14 characters");
+  auto group = [&](size_t pos, size_t len) {
+    std::string_view g(time.data() + pos, len);
+    for (char c : g)
+      if (c < '0' || c > '9') throw std::invalid_argument("ConvertStringTime: \"" + time + "\" is not a number");
+    return *engine::ParseInt(g);
+  };
+  int y = group(0, 4), mo = group(4, 2), d = group(6, 2), h = group(8, 2), mi = group(10, 2), s = group(12, 2);
+  auto dt = DateTime::Make(y, mo, d, h, mi, s);
+  if (!dt) throw std::invalid_argument("ConvertStringTime: \"" + time + "\" is not a valid date and time");
+  return *dt;
+}
+
+bool UtilityGame::IsNoneConnectInternet() {
+  return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+}
+
+DataCreatePlayer UtilityGame::LoadDataCreatePlayer() {
+  std::string text = engine::ObscuredPrefs::GetString(DataCreatePlayerObscured, "");
+  if (text.empty()) return DataCreatePlayer();
+  std::string error;
+  DataCreatePlayer record;
+  if (engine::JsonUtility::TryFromJson(text, record, &error)) return record;
+  // Keep what could not be read, without overwriting an earlier unreadable copy.
+  std::string key = DataCreatePlayerUnreadable;
+  for (int n = 2; engine::ObscuredPrefs::HasKey(key); ++n) key = std::string(DataCreatePlayerUnreadable) + engine::Str(n);
+  engine::ObscuredPrefs::SetString(key, text);
+  engine::LogError("[GameManager] the stored player record cannot be read (" + error + "); it is kept under \"" +
+                   key + "\" and a new record is used");
+  return DataCreatePlayer();
+}
+
+void UtilityGame::SaveUserData(const DataCreatePlayer& userData) {
+  engine::ObscuredPrefs::SetString(DataCreatePlayerObscured, engine::JsonUtility::ToJson(userData));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Shared game utilities: preference key names, pause of game time, short number texts, a safe
+// string formatter, small parsers, and the player record's load and save.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/date_time.h"
+
+class DataCreatePlayer;
+
+// One argument of UtilityGame::Format.
+struct FormatArg {
+  std::variant<std::string, int64_t, double> value;
+  FormatArg(std::string s) : value(std::move(s)) {}
+  FormatArg(const char* s) : value(std::string(s ? s : "")) {}
+  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+  FormatArg(T v) : value(static_cast<int64_t>(v)) {}
+  FormatArg(bool b) : value(std::string(b ? "True" : "False")) {}
+  FormatArg(float v) : value(static_cast<double>(v)), isFloat(true) {}
+  FormatArg(double v) : value(v) {}
+  bool isFloat = false;
+};
+
+class UtilityGame {
+ public:
+  static constexpr const char* DataCreatePlayerObscured = "dataCreatePlayerObscured";
+  static constexpr const char* VolumeMusic = "VolumeMusic";
+  static constexpr const char* VolumeSoundFx = "VolumeSoundFx";
+  static constexpr const char* IsRemoveAds = "IsRemoveAds";
+  static constexpr const char* LanguageSetting = "LanguageSetting";
+  // Where an unreadable stored record is kept, so that it is never lost.
+  static constexpr const char* DataCreatePlayerUnreadable = "dataCreatePlayerObscured.corrupt";
+  static inline bool IsGamePause = false;
+
+  static void UnPauseGame();
+  static void PauseGame();
+  // 12345 -> "12.3K", 9999 -> "9999".
+  static std::string ConvertKMT(float num);
+  // Composite formatting: "{0}", "{1,5}", "{0:0.#}", "{{" and "}}". Any error gives "Error Content!".
+  static std::string FormatList(const std::string& format, const std::vector<FormatArg>& args);
+  template <class... A>
+  static std::string Format(const std::string& format, A&&... args) {
+    return FormatList(format, std::vector<FormatArg>{FormatArg(std::forward<A>(args))...});
+  }
+  // 14 digits yyyyMMddHHmmss, no time zone. Throws std::invalid_argument when it is not such a text.
+  static DateTime ConvertStringTime(const std::string& time);
+  static int32_t GetEnemyID(int32_t id) { return id + 1000; }
+  static bool IsNoneConnectInternet();
+
+  // The player record in the scrambled store. A stored text that cannot be read is logged, kept
+  // under DataCreatePlayerUnreadable, and a new record is returned.
+  static DataCreatePlayer LoadDataCreatePlayer();
+  static void SaveUserData(const DataCreatePlayer& userData);
+};

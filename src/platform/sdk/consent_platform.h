@@ -1,0 +1,40 @@
+#pragma once
+// Stand-in of the consent-management platform, scripted by the "consent" service:
+//   "status" ("Obtained"): the consent status after the update: "Required", "NotRequired",
+//                          "Obtained" or "Unknown";
+//   "updateError" (""): when set, the consent-information update fails with this message;
+//   "formError" (""): when set, loading the form fails with this message (only when required);
+//   "dismissError" (""): when set, the shown form is dismissed with this error.
+// Answers arrive as SdkCallbacks says.
+#include <functional>
+#include <string>
+
+namespace engine::sdk {
+
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+const char* ConsentStatusName(ConsentStatus s);
+
+class ConsentPlatform {
+ public:
+  // `tagUnderAgeOfConsent` is recorded; `done` gets "" on success or the error message.
+  static void RequestConsentInfoUpdate(bool tagUnderAgeOfConsent, std::function<void(std::string error)> done);
+  static ConsentStatus Status();
+  // Loads and shows the form; `dismissed` gets "" or the load or dismiss error, and whether the
+  // error came from loading.
+  static void LoadAndShowForm(std::function<void(std::string error, bool loadError)> dismissed);
+
+  // For tests.
+  static int UpdateCount();
+  static int FormsShown();
+};
+
+// Stand-in of the ad mediation network's consent setting.
+class MediationConsent {
+ public:
+  static void SetHasUserConsent(bool consent);
+  // -1 never set, else 0 or 1.
+  static int Value();
+  static int SetCount();
+};
+
+}  // namespace engine::sdk

@@ -1,0 +1,50 @@
+#pragma once
+// A fresh runtime with the repository's content and an empty data folder of its own.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/runtime/app_options.h"
+#include "platform/runtime/time.h"
+#include "platform/sdk/sdk_script.h"
+#include "platform/store/prefs.h"
+#include "platform/store/scrambled_store.h"
+#include "support/runtime_fixture.h"
+
+namespace coretest {
+
+class CoreTest : public testsupport::RuntimeTest {
+ protected:
+  std::filesystem::path dataDir;
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    static int counter = 0;
+    dataDir = std::filesystem::temp_directory_path() /
+              ("core_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::Options().dataDir = dataDir;
+    engine::PlayerPrefs::Reload();
+    engine::ObscuredPrefs::Reload();
+    engine::sdk::SdkScript::Set(engine::Json::object());
+    engine::Time::SetTimeScale(1);
+  }
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    engine::sdk::SdkScript::Reload();
+    engine::PlayerPrefs::Reload();
+    engine::ObscuredPrefs::Reload();
+    engine::Options().dataDir.clear();
+    engine::Time::SetTimeScale(1);
+    std::filesystem::remove_all(dataDir);
+  }
+  // A restart of the app: the stores read their files again and the runtime starts empty.
+  void Restart() {
+    engine::Runtime::Get().Reset();
+    engine::PlayerPrefs::Reload();
+    engine::ObscuredPrefs::Reload();
+  }
+};
+
+}  // namespace coretest

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/data_create_player.h"
+#include "core/utility_game.h"
+#include "core_fixture.h"
+#include "platform/runtime/log.h"
+#include "platform/store/json_utility.h"
+
+using namespace engine;
+
+namespace {
+
+using RecordTest = coretest::CoreTest;
+
+TEST_F(RecordTest, NewRecordJsonHasFieldsInDeclarationOrder) {
+  EXPECT_EQ(JsonUtility::ToJson(DataCreatePlayer()),
+            R"({"createdTimestamp":0,"lastTimeLogin":{"Day":31,"Month":12,"Year":9999,"Minutes":59,"Hours":23,)"
+            R"("Second":59},"interstitialAds":0,"numberAds":0,"isRemoveAds":false,"Segment":0,)"
+            R"("currentSkinSelected":1,"currentTrailSelected":11,"inventoryNew":{"resources":[],"artifacts":[],)"
+            R"("fragments":[],"skinBought":[],"trailBought":[]}})");
+  ItemStack stack;
+  stack.type = TypeResources::Artifact;
+  stack.idItem = 4;
+  EXPECT_EQ(JsonUtility::ToJson(stack), R"({"type":"Artifact","idItem":4,"idOnInventory":0,"fragment":0,"level":1})");
+}
+
+TEST_F(RecordTest, SaveAndLoadGiveBackEveryField) {
+  DataCreatePlayer r;
+  r.createdTimestamp = 1709647629;
+  r.lastTimeLogin = TimeInGame(2024, 3, 5, 14, 7, 9);
+  r.interstitialAds = 4;
+  r.numberAds = 2;
+  r.isRemoveAds = true;
+  r.Segment = 102;
+  r.currentSkinSelected = 3;
+  r.currentTrailSelected = 12;
+  r.inventoryNew.skinBought = {0, 5, 3};
+  r.inventoryNew.trailBought = {11, 14, 12};
+  ItemResources gold;
+  gold.type = TypeResources::Resources;
+  gold.value = int64_t{1} << 40;
+  r.inventoryNew.resources.push_back(gold);
+  ItemStack st;
+  st.type = TypeResources::Fragment;
+  st.idItem = 7;
+  st.fragment = -3;
+  st.level = 2;
+  r.inventoryNew.fragments.push_back(st);
+
+  UtilityGame::SaveUserData(r);
+  ObscuredPrefs::Reload();
+  DataCreatePlayer back = UtilityGame::LoadDataCreatePlayer();
+  EXPECT_EQ(JsonUtility::ToJson(back), JsonUtility::ToJson(r));
+  EXPECT_EQ(back.inventoryNew.skinBought, (std::vector<int32_t>{0, 5, 3}));
+  EXPECT_EQ(back.inventoryNew.resources.at(0).Value(), int64_t{1} << 40);
+  EXPECT_EQ(back.inventoryNew.fragments.at(0).level, 2);
+}
+
+TEST_F(RecordTest, MissingOrEmptyTextGivesNewRecord) {
+  EXPECT_EQ(UtilityGame::LoadDataCreatePlayer().currentSkinSelected, 1);
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, "");
+  EXPECT_EQ(UtilityGame::LoadDataCreatePlayer().currentTrailSelected, 11);
+  // Fields missing from the text keep their new-record values.
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, R"({"Segment":7})");
+  DataCreatePlayer r = UtilityGame::LoadDataCreatePlayer();
+  EXPECT_EQ(r.Segment, 7);
+  EXPECT_EQ(r.currentSkinSelected, 1);
+}
+
+TEST_F(RecordTest, UnreadableRecordIsKeptAsideAndNeverOverwritten) {
+  const std::string first = "{\"createdTimestamp\":\"oops\"}";
+  const std::string second = "not json at all \x01";
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, first);
+  LogCapture log;
+  DataCreatePlayer r = UtilityGame::LoadDataCreatePlayer();
+  EXPECT_EQ(r.createdTimestamp, 0);
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1);
+  EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), first);
+
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, second);
+  UtilityGame::LoadDataCreatePlayer();
+  EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), first);
+  EXPECT_EQ(ObscuredPrefs::GetString(std::string(UtilityGame::DataCreatePlayerUnreadable) + "2"), second);
+}
+
+TEST_F(RecordTest, SkinOperationsKeepSkinsAndTrailsApart) {
+  DataCreatePlayer r;
+  r.AddSkinByType(DataSkin(3, "b3", TypeSkin::Skin));
+  r.AddSkinByType(DataSkin(3, "b3", TypeSkin::Skin));
+  r.AddSkinByType(DataSkin(12, "t12", TypeSkin::Trail));
+  EXPECT_EQ(r.inventoryNew.skinBought, (std::vector<int32_t>{3}));
+  EXPECT_EQ(r.inventoryNew.trailBought, (std::vector<int32_t>{12}));
+  r.SetCurrentSkin(DataSkin(5, "b5", TypeSkin::Skin));
+  EXPECT_EQ(r.currentSkinSelected, 5);
+  EXPECT_EQ(r.currentTrailSelected, 11);
+  r.SetCurrentSkin(DataSkin(14, "t14", TypeSkin::Trail));
+  EXPECT_EQ(r.currentTrailSelected, 14);
+  EXPECT_EQ(r.currentSkinSelected, 5);
+  EXPECT_EQ(&r.GetSkinBoughtCount(TypeSkin::Trail), &r.inventoryNew.trailBought);
+}
+
+TEST(ItemRecords, ResourceAmountsAreExactAndNeverBelowZero) {
+  struct Case {
+    int64_t start;
+    bool add;
+    int64_t number;
+    int64_t expected;
+  } cases[] = {
+      {5, false, 8, 0},
+      {0, true, 8, 8},
+      {16777217, false, 0, 16777217},  // beyond 2^24: no float on the way
+      {(int64_t{1} << 53) + 1, false, 1, int64_t{1} << 53},
+      {0, false, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
+      {std::numeric_limits<int64_t>::max(), true, 1, std::numeric_limits<int64_t>::max()},
+  };
+  for (const Case& c : cases) {
+    ItemResources r;
+    r.value = c.start;
+    if (c.add) r.Add(c.number);
+    else r.Sub(c.number);
+    EXPECT_EQ(r.Value(), c.expected) << c.start << (c.add ? " + " : " - ") << c.number;
+  }
+}
+
+TEST(ItemRecords, StacksWrapAs32BitAndDistinctItemsRefuseAmounts) {
+  struct Case {
+    int32_t start;
+    bool add;
+    int64_t number;
+    int32_t expected;
+  } cases[] = {
+      {2, false, 5, -3},
+      {std::numeric_limits<int32_t>::max(), true, 1, std::numeric_limits<int32_t>::min()},
+      {std::numeric_limits<int32_t>::min(), false, 1, std::numeric_limits<int32_t>::max()},
+      {0, true, (int64_t{1} << 32) + 7, 7},  // only the low 32 bits count
+  };
+  for (const Case& c : cases) {
+    ItemStack s;
+    s.fragment = c.start;
+    if (c.add) s.Add(c.number);
+    else s.Sub(c.number);
+    EXPECT_EQ(s.fragment, c.expected);
+    EXPECT_EQ(s.Value(), c.expected);
+  }
+  ItemStack fresh;
+  EXPECT_EQ(fresh.level, 1);
+  EXPECT_TRUE(fresh.IsCanStack());
+  ItemDistinc distinct;
+  EXPECT_FALSE(distinct.IsCanStack());
+  EXPECT_THROW(distinct.Add(1), std::logic_error);
+  EXPECT_THROW(distinct.Sub(1), std::logic_error);
+}
+
+}  // namespace

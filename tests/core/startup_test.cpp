@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "ads/advertisement_service.h"
+#include "core/game_manager.h"
+#include "core/scene_load_data.h"
+#include "core/utility_game.h"
+#include "core_fixture.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
+#include "platform/sdk/consent_platform.h"
+#include "platform/sdk/social_sdk.h"
+#include "platform/store/json_utility.h"
+
+using namespace engine;
+using engine::sdk::ConsentPlatform;
+using engine::sdk::MediationConsent;
+using engine::sdk::SdkScript;
+using engine::sdk::SocialSdk;
+
+namespace {
+
+class StartupTest : public coretest::CoreTest {
+ protected:
+  struct Run {
+    int stepsToRequest = 0;     // loading steps up to and including the app-open request
+    float counterBefore = 0;    // the counter after the step before the request
+    int requests = 0;
+    bool reachedGamePlay = false;
+  };
+  // Opens the loading scene and steps frames until "GamePlay" is active (or the budget ends). The
+  // request's step activates the game scene in the same frame, so it is seen as the step after the
+  // last counter value read from the loading scene.
+  Run StartApp(int maxFrames = 400) {
+    Run run;
+    LogCapture log;
+    EXPECT_TRUE(SceneManager::LoadScene("Loading"));
+    for (int f = 0; f < maxFrames; ++f) {
+      Frames(1);
+      int requests = log.Count(LogLevel::Info, "OnAdFinished");
+      if (requests > 0 && run.requests == 0) run.stepsToRequest++;
+      run.requests = requests;
+      if (requests == 0)
+        if (auto* s = FindObjectOfType<SceneLoadData>(); s && s->currentTime() != run.counterBefore) {
+          run.counterBefore = s->currentTime();
+          run.stepsToRequest++;
+        }
+      if (SceneManager::GetActiveScene().name() == "GamePlay") {
+        run.reachedGamePlay = true;
+        break;
+      }
+    }
+    return run;
+  }
+  static DataCreatePlayer& Record() { return *GameManager::Instance()->dataCreatePlayer; }
+  static DataCreatePlayer Stored() {
+    return JsonUtility::FromJson<DataCreatePlayer>(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerObscured));
+  }
+};
+
+TEST_F(StartupTest, FirstStartAsksConsentAppliesDefaultsAndOpensGamePlayOn101stStep) {
+  Run run = StartApp();
+  ASSERT_TRUE(run.reachedGamePlay);
+  EXPECT_EQ(run.requests, 1);
+  EXPECT_EQ(run.stepsToRequest, 101);
+  // One hundred single-precision additions of 0.01 stay just below 1; the 101st reaches it.
+  EXPECT_EQ(run.counterBefore, 0.99999934f);
+  EXPECT_EQ(run.counterBefore + 0.01f, 1.0099994f);
+  EXPECT_TRUE(AdvertisementService::IsSubscribedToStateChanges());
+
+  EXPECT_EQ(ConsentPlatform::UpdateCount(), 1);
+  EXPECT_TRUE(ObscuredPrefs::HasKey("user_consent"));
+  EXPECT_TRUE(ObscuredPrefs::GetBool("user_consent"));
+  EXPECT_EQ(MediationConsent::Value(), 1);
+
+  DataCreatePlayer& r = Record();
+  EXPECT_GT(r.createdTimestamp, 1700000000);
+  EXPECT_EQ(r.inventoryNew.skinBought, (std::vector<int32_t>{0}));
+  EXPECT_EQ(r.inventoryNew.trailBought, (std::vector<int32_t>{11}));
+  EXPECT_EQ(r.currentSkinSelected, 0);
+  EXPECT_EQ(r.currentTrailSelected, 11);
+  // Start-up saves nothing itself: the store has the segment step's save, without the defaults.
+  DataCreatePlayer stored = Stored();
+  EXPECT_EQ(stored.Segment, r.Segment);
+  EXPECT_EQ(stored.createdTimestamp, 0);
+  EXPECT_TRUE(stored.inventoryNew.skinBought.empty());
+
+  EXPECT_EQ(SocialSdk::InitCount(), 1);
+  EXPECT_EQ(SocialSdk::ActivateAppCount(), 1);
+  // The persistent managers came along; the loading scene did not.
+  EXPECT_EQ(FindObjectOfType<SceneLoadData>(), nullptr);
+  EXPECT_NE(FindGameObject("(singleton) GameManager"), nullptr);
+  EXPECT_NE(FindGameObject("(singleton) AdvertisementManager"), nullptr);
+}
+
+TEST_F(StartupTest, LaterStartUsesStoredConsentAndKeepsAnExistingRecord) {
+  ObscuredPrefs::SetBool("user_consent", false);
+  DataCreatePlayer r;
+  r.createdTimestamp = 1600000000;
+  r.inventoryNew.skinBought = {4, 2};
+  r.currentSkinSelected = 2;
+  r.inventoryNew.trailBought = {13};
+  r.currentTrailSelected = 13;
+  UtilityGame::SaveUserData(r);
+  SdkScript::Set(Json::parse(R"({"social":{"initialized":true}})"));
+
+  ASSERT_TRUE(StartApp().reachedGamePlay);
+  EXPECT_EQ(ConsentPlatform::UpdateCount(), 0);
+  EXPECT_EQ(MediationConsent::Value(), 0);
+  EXPECT_EQ(Record().createdTimestamp, 1600000000);
+  EXPECT_EQ(Record().inventoryNew.skinBought, (std::vector<int32_t>{4, 2}));
+  EXPECT_EQ(Record().currentSkinSelected, 2);
+  EXPECT_EQ(Record().currentTrailSelected, 13);
+  EXPECT_EQ(SocialSdk::InitCount(), 0);
+  EXPECT_EQ(SocialSdk::ActivateAppCount(), 1);
+}
+
+TEST_F(StartupTest, RecordWhoseDefaultsWereNeverSavedGetsThemAgain) {
+  DataCreatePlayer r;  // stored by an earlier run that ended before its next save
+  r.Segment = GameManager::GetSegmentId(2);
+  UtilityGame::SaveUserData(r);
+  ASSERT_TRUE(StartApp().reachedGamePlay);
+  EXPECT_EQ(Record().inventoryNew.skinBought, (std::vector<int32_t>{0}));
+  EXPECT_EQ(Record().inventoryNew.trailBought, (std::vector<int32_t>{11}));
+  EXPECT_EQ(Record().Segment, GameManager::GetSegmentId(2));
+}
+
+TEST_F(StartupTest, ConsentAndSocialFailuresAreLoggedAndStartUpGoesOn) {
+  struct Case {
+    const char* script;
+    bool consent;
+    const char* logged;
+  } cases[] = {
+      {R"({"consent":{"updateError":"offline"}})", false, "OnConsentInfoUpdated === Error: offline"},
+      {R"({"consent":{"status":"Required","formError":"no form"}})", false,
+       "OnConsentInfoUpdated === ConsentForm load error: no form"},
+      {R"({"consent":{"status":"Required"}})", true, ""},
+      {R"({"social":{"initSucceeds":false}})", true, "Failed to initialise the social network SDK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Restart();
+    ObscuredPrefs::DeleteAll();
+    SdkScript::Set(Json::parse(c.script));
+    LogCapture log;
+    ASSERT_TRUE(StartApp().reachedGamePlay);
+    EXPECT_EQ(ObscuredPrefs::GetBool("user_consent", !c.consent), c.consent);
+    if (*c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
+  }
+}
+
+TEST_F(StartupTest, UnreadableStoredRecordDoesNotStopStartUp) {
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, "{\"Segment\": [}");
+  ASSERT_TRUE(StartApp().reachedGamePlay);
+  EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), "{\"Segment\": [}");
+  EXPECT_EQ(Record().inventoryNew.skinBought, (std::vector<int32_t>{0}));
+}
+
+TEST_F(StartupTest, HiddenGameHoldsTheLoadingCounter) {
+  ASSERT_TRUE(SceneManager::LoadScene("Loading"));
+  Frames(30);
+  auto* s = FindObjectOfType<SceneLoadData>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_GT(s->currentTime(), 0.1f);
+  SocialSdk::HideGame(false);
+  EXPECT_EQ(Time::timeScale(), 0);
+  float held = s->currentTime();
+  Frames(200);
+  EXPECT_EQ(s->currentTime(), held);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Loading");
+  SocialSdk::HideGame(true);
+  Frames(150);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+}
+
+}  // namespace
