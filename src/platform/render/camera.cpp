@@ -12,8 +12,8 @@ ENGINE_DEFINE_COMPONENT(Camera, engine::Component, orthographic, orthographicSiz
 
 namespace {
 std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cams;
-  return cams;
+  static auto* cams = new std::vector<Camera*>();  // never destroyed: cameras may outlive statics
+  return *cams;
 }
 uint64_t g_enableCounter = 0;
 }  // namespace

@@ -17,7 +17,13 @@ void Mesh::Clear() {
   normals_.clear();
 }
 
-void Mesh::SetVertices(const std::vector<Vector3>& v) { vertices_.assign(v.begin(), v.end()); }
+void Mesh::SetVertices(const std::vector<Vector3>& v) {
+  vertices_.assign(v.begin(), v.end());
+  // Triangles that would point past the new vertices are dropped until new ones are set.
+  int n = vertexCount();
+  if (std::any_of(triangles_.begin(), triangles_.end(), [n](int i) { return i >= n; })) triangles_.clear();
+  normals_.resize(vertices_.size(), Vector3(0));
+}
 
 void Mesh::SetUVs(int channel, const std::vector<Vector2>& uv) {
   if (channel != 0) {

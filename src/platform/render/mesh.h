@@ -19,6 +19,7 @@ class Mesh {
   bool isDynamic() const { return dynamic_; }
   void Clear();  // vertices, coordinates, triangles and normals
 
+  // Drops the triangles when some of them index past the new vertices.
   void SetVertices(const std::vector<Vector3>& v);
   void SetUVs(int channel, const std::vector<Vector2>& uv);  // channel 0 only
   // Three indices per triangle; a list with a bad index or a length not divisible by 3 is refused

@@ -92,8 +92,9 @@ struct Renderer::Backend {
 };
 
 Renderer& Renderer::Get() {
-  static Renderer r;
-  return r;
+  // Never destroyed: drawables still alive at exit unregister from it.
+  static Renderer* r = new Renderer();
+  return *r;
 }
 
 Renderer::Renderer() {

@@ -42,7 +42,11 @@ TEST(MeshData, BadTriangleListsAreRefused) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Mesh"), 1);
     m.SetTriangles({0, 1, 2}, 0);
   }
-  // Clearing the vertices keeps storage but drops everything else.
+  // Fewer vertices than the triangles need: the triangles go, normals stay safe to compute.
+  m.SetVertices({{0, 0, 0}, {1, 0, 0}});
+  EXPECT_TRUE(m.triangles().empty());
+  m.RecalculateNormals();
+  EXPECT_EQ(m.normals().size(), 2u);
   m.Clear();
   EXPECT_EQ(m.vertexCount(), 0);
   EXPECT_TRUE(m.triangles().empty());

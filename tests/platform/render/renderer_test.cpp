@@ -231,3 +231,43 @@ TEST(TextRendering, RastersTintedCachedText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window path as the desktop runs it; the dummy video driver gives it a software renderer.
+class WindowTest : public testsupport::RuntimeTest {
+ protected:
+  void TearDown() override {
+    Renderer::Get().Close();
+    RuntimeTest::TearDown();
+  }
+};
+
+TEST_F(WindowTest, WindowDrawsAndReadsBackItsLastFrame) {
+  auto& r = Renderer::Get();
+  ASSERT_TRUE(r.OpenWindow(200, 300, "render test"));
+  EXPECT_TRUE(r.isWindow());
+  EXPECT_EQ(Screen::width(), 200);
+  EXPECT_EQ(Screen::height(), 300);
+  auto* go = GameObject::Create("Main Camera");
+  go->tag = "MainCamera";
+  go->transform().SetPosition({0, 0, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->backgroundColor = kBlue;
+  Square("s", {0, 0, 0}, kRed);
+  Frames(1);
+  EXPECT_EQ(r.framesDrawn(), 1);
+  // Read after the frame was presented: the last frame, not whatever the buffer holds now.
+  EXPECT_TRUE(ColorNear(r.ReadPixel(100, 150), kRed));
+  EXPECT_TRUE(ColorNear(r.ReadPixel(5, 5), kBlue));
+  std::string file = ::testing::TempDir() + "render_window.png";
+  ASSERT_TRUE(r.SaveScreenshot(file));
+  auto tex = Texture::FromPng(*Resources::ReadFile(file), file);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 200);
+  EXPECT_TRUE(ColorNear(UnpackColor(tex->GetPixel(100, 150)), kRed));
+  std::filesystem::remove(file);
+}
+
+}  // namespace
