@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(RectTransform, Component, anchorMin, anchorMax, pivot, sizeDelta)
+ENGINE_DEFINE_COMPONENT(RectTransform, Component, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition)
 ENGINE_DEFINE_COMPONENT(Canvas, Component, sortingOrder, renderMode)
 ENGINE_DEFINE_COMPONENT(CanvasGroup, Component, alpha, interactable, blocksRaycasts)
 ENGINE_DEFINE_COMPONENT(RectMask, Component)
@@ -33,8 +33,15 @@ void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax, Vector2 rmin, V
   Vector2 ref = AnchorRef(pmin, pmax, *this);
   const Transform* parent = transform().parent();
   Vector2 shift(0);
-  if (!laidOut_) shift = ref - AnchorRef(rmin, rmax, *this);  // authored against the reference canvas
-  else if (parent == lastParent_) shift = ref - lastAnchorRef_;
+  if (anchoredPosition.x != kUnset) {
+    Vector3 p = transform().localPosition();
+    shift = ref + anchoredPosition - Vector2(p.x, p.y);
+    anchoredPosition = {kUnset, kUnset};
+  } else if (!laidOut_) {
+    shift = ref - AnchorRef(rmin, rmax, *this);  // authored against the reference canvas
+  } else if (parent == lastParent_) {
+    shift = ref - lastAnchorRef_;
+  }
   if (shift.x != 0 || shift.y != 0) {
     Vector3 p = transform().localPosition();
     transform().SetLocalPosition({p.x + shift.x, p.y + shift.y, p.z});
@@ -44,12 +51,17 @@ void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax, Vector2 rmin, V
   laidOut_ = true;
 }
 
-Vector2 RectTransform::anchoredPosition() const {
+Vector2 RectTransform::GetAnchoredPosition() const {
+  if (anchoredPosition.x != kUnset) return anchoredPosition;
   Vector3 p = transform().localPosition();
   return Vector2(p.x, p.y) - lastAnchorRef_;
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 a) {
+  if (!laidOut_) {
+    anchoredPosition = a;
+    return;
+  }
   Vector3 p = transform().localPosition();
   transform().SetLocalPosition({lastAnchorRef_.x + a.x, lastAnchorRef_.y + a.y, p.z});
 }

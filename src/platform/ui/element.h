@@ -1,7 +1,8 @@
 #pragma once
 // The rect elements of the UI tree. An element's Transform local position is where its pivot sits
-// in its parent's space (the parent's pivot is the origin), in canvas units. Anchors size an element
-// from its parent's rect and keep it in place when the parent's size changes.
+// in its parent's space (the parent's pivot is the origin), in canvas units, so UI objects have true
+// world positions. Anchors size an element from its parent's rect and keep it in place when the
+// parent's size changes (the local position moves with the anchors' reference point).
 //
 // The canvas is 1080 x 1920 units at reference, scaled to the screen by matching the width: the
 // canvas is always 1080 units wide and as tall as the screen's aspect makes it. Templates are laid
@@ -22,13 +23,17 @@ class RectTransform : public Component {
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
   Vector2 sizeDelta{100, 100};  // size minus the anchors' span
+  // Where a template places the pivot, relative to the anchors' reference point: applied once, at
+  // the first layout. Unset, the Transform's local position stands (authored on the reference canvas).
+  Vector2 anchoredPosition{kUnset, kUnset};
+  static constexpr float kUnset = -1e30f;
 
   // Size and rect (relative to the pivot) from the last layout.
   Vector2 size() const { return size_; }
   Vector2 rectMin() const { return -pivot * size_; }
   Vector2 rectMax() const { return (Vector2(1) - pivot) * size_; }
   // Pivot position relative to the anchors' reference point.
-  Vector2 anchoredPosition() const;
+  Vector2 GetAnchoredPosition() const;
   void SetAnchoredPosition(Vector2 p);
   // Sets sizeDelta so that the size becomes `s` under the current anchors.
   void SetSize(Vector2 s);

@@ -97,6 +97,7 @@ void ScrollList::SetScrollPosition(float p) {
 void ScrollList::UpdateVisible() {
   auto* rt = GetComponent<RectTransform>();
   if (!rt || !content) return;
+  content->anchoredPosition = {RectTransform::kUnset, RectTransform::kUnset};
   Vector3 cp = content->transform().localPosition();
   float top = rt->rectMax().y;
   content->transform().SetLocalPosition({(rt->rectMin().x + rt->rectMax().x) * 0.5f, top + scroll_, cp.z});
@@ -132,6 +133,7 @@ void ScrollList::UpdateVisible() {
     vr->anchorMax = {1, 1};
     vr->pivot = {0.5f, 1};
     vr->sizeDelta = {0, sizes_[i]};
+    vr->anchoredPosition = {RectTransform::kUnset, RectTransform::kUnset};
     vt.SetLocalPosition({0, -offsets_[i], 0});
     v->gameObject().SetActive(true);
     active_[i] = v;

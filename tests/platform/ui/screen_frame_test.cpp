@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/log.h"
+#include "platform/ui/screen_frame.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+int g_enables = 0;
+
+class TestPanel : public UIPanel {
+  ENGINE_COMPONENT(TestPanel)
+ public:
+  int opens = 0;
+  bool visibleInOpen = false;
+  void OnEnable() override { g_enables++; }
+  void OnOpen() override {
+    opens++;
+    visibleInOpen = gameObject().activeInHierarchy();  // the frame's own steps ran first
+  }
+};
+ENGINE_DEFINE_COMPONENT(TestPanel, engine::UIPanel)
+
+class TestWindow : public UIWindow {
+  ENGINE_COMPONENT(TestWindow)
+ public:
+  int opens = 0;
+  void OnOpen() override { opens++; }
+};
+ENGINE_DEFINE_COMPONENT(TestWindow, engine::UIWindow, opens)
+
+class ScreenFrame : public uitest::UiTest {
+ protected:
+  UIFrame* frame = nullptr;
+  void SetUp() override {
+    UiTest::SetUp();
+    g_enables = 0;
+    frame = GameObject::Create("Frame")->AddComponent<UIFrame>();
+  }
+  static int Named(const std::string& n) {
+    int c = 0;
+    for (GameObject* g : AllGameObjects())
+      if (g->name == n && !g->IsDestroyed()) c++;
+    return c;
+  }
+  static void Seconds(float s) { Frames(static_cast<int>(s * 60) + 1); }
+};
+
+TEST_F(ScreenFrame, AScreenIsLoadedOnceAndItsHookRunsAtEveryShow) {
+  UIScreen* loaded = frame->Load("Screens/Tests/PanelA");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(loaded->gameObject().activeSelf()) << "new screens start inactive";
+  EXPECT_EQ(g_enables, 0);
+  UIPanel* a = frame->ShowPanel("Screens/Tests/PanelA");
+  EXPECT_EQ(a, loaded);
+  Seconds(0.5f);
+  frame->HidePanel("Screens/Tests/PanelA", false);
+  UIPanel* again = frame->ShowPanel("Screens/Tests/PanelA");
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(Named("PanelA(Clone)"), 1);
+  auto* tp = dynamic_cast<TestPanel*>(a);
+  EXPECT_EQ(tp->opens, 2);
+  EXPECT_TRUE(tp->visibleInOpen);
+  EXPECT_EQ(a->screenId(), "Screens/Tests/PanelA");
+}
+
+TEST_F(ScreenFrame, ShowPanelHidesTheOtherPanelsAnimated) {
+  UIPanel* a = frame->ShowPanel("Screens/Tests/PanelA");
+  Seconds(0.5f);
+  UIPanel* b = frame->ShowPanel("Screens/Tests/PanelB");
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(a->gameObject().activeSelf()) << "still fading out";
+  Seconds(0.5f);
+  EXPECT_FALSE(a->gameObject().activeSelf());
+  EXPECT_TRUE(b->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(b->GetComponent<CanvasGroup>()->alpha, 1);
+
+  frame->HideAllPanels(true);
+  frame->ShowPanel("Screens/Tests/PanelB");  // shown again while it fades: the fade is cancelled
+  Seconds(0.5f);
+  EXPECT_TRUE(b->gameObject().activeSelf());
+}
+
+TEST_F(ScreenFrame, WindowsCloseThemselvesAndCoveredWindowsComeBack) {
+  UIWindow* w = frame->OpenWindow("Screens/Tests/Window");
+  ASSERT_NE(w, nullptr);
+  UIWindow* p = frame->OpenWindow("Screens/Tests/Popup");
+  EXPECT_TRUE(w->isVisible()) << "a popup hides nothing";
+  EXPECT_EQ(frame->openWindows(), (std::vector<UIWindow*>{w, p}));
+  p->Close();
+  w->Close(false);
+  EXPECT_FALSE(w->gameObject().activeSelf());
+  frame->OpenWindow("Screens/Tests/Window");
+  frame->OpenWindow("Screens/Tests/Popup");
+  Seconds(0.5f);
+  frame->CloseAllWindows(true);
+  Seconds(0.5f);
+  EXPECT_FALSE(w->gameObject().activeSelf());
+  EXPECT_FALSE(p->gameObject().activeSelf());
+  EXPECT_TRUE(frame->openWindows().empty());
+  EXPECT_EQ(static_cast<TestWindow*>(w)->opens, 2);
+}
+
+TEST_F(ScreenFrame, MissingTemplatesAndTemplatesWithoutAScreenAreLogged) {
+  LogCapture log;
+  EXPECT_EQ(frame->OpenWindow("Screens/Tests/NoScreen"), nullptr);
+  EXPECT_EQ(frame->ShowPanel("Screens/Tests/Nothing"), nullptr);
+  EXPECT_EQ(frame->OpenWindow("Screens/Tests/PanelA"), nullptr) << "a panel is not a window";
+  EXPECT_EQ(log.Count(LogLevel::Error, "Screens/Tests/NoScreen"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Screens/Tests/Nothing"), 1);
+  Frames(1);
+  EXPECT_EQ(Named("NoScreen(Clone)"), 0) << "the screenless copy is not kept";
+  EXPECT_EQ(UIFrame::Instance(), frame);
+}
+
+}  // namespace
