@@ -1,0 +1,26 @@
+#include "platform/physics/box_collider2d.h"
+
+#include <cmath>
+
+#include "platform/runtime/text.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(BoxCollider2D, Collider2D, size)
+
+void BoxCollider2D::LocalShapes(std::vector<Shape>& out) {
+  if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x == 0 || size.y == 0) {
+    LogBadShape("size (" + FormatFloat(size.x) + ", " + FormatFloat(size.y) + ") has no area or is not finite");
+    return;
+  }
+  float hx = std::abs(size.x) * 0.5f, hy = std::abs(size.y) * 0.5f;
+  Shape s;
+  s.points = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  out.push_back(std::move(s));
+}
+
+size_t BoxCollider2D::SettingsHash() const {
+  return std::hash<float>()(size.x) * 31 + std::hash<float>()(size.y);
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/physics/collider2d.h"
+
+namespace engine {
+
+class BoxCollider2D : public Collider2D {
+  ENGINE_COMPONENT(BoxCollider2D)
+ public:
+  Vector2 size{1, 1};
+
+ protected:
+  void LocalShapes(std::vector<Shape>& out) override;
+  size_t SettingsHash() const override;
+};
+
+}  // namespace engine

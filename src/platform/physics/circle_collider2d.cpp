@@ -1,0 +1,24 @@
+#include "platform/physics/circle_collider2d.h"
+
+#include <cmath>
+
+#include "platform/runtime/text.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(CircleCollider2D, Collider2D, radius)
+
+void CircleCollider2D::LocalShapes(std::vector<Shape>& out) {
+  if (!std::isfinite(radius) || radius <= 0) {
+    LogBadShape("radius " + FormatFloat(radius) + " is not a positive number");
+    return;
+  }
+  Shape s;
+  s.circle = true;
+  s.radius = radius;
+  out.push_back(std::move(s));
+}
+
+size_t CircleCollider2D::SettingsHash() const { return std::hash<float>()(radius); }
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/physics/collider2d.h"
+
+namespace engine {
+
+class CircleCollider2D : public Collider2D {
+  ENGINE_COMPONENT(CircleCollider2D)
+ public:
+  float radius = 0.5f;
+
+ protected:
+  void LocalShapes(std::vector<Shape>& out) override;
+  size_t SettingsHash() const override;
+};
+
+}  // namespace engine

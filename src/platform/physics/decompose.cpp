@@ -1,0 +1,356 @@
+#include "platform/physics/decompose.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::decompose {
+
+namespace {
+
+struct P2 {
+  double x, y;
+};
+
+inline double Cross(P2 o, P2 a, P2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+inline double Dist2(P2 a, P2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+inline P2 ToP(Vector2 v) { return {v.x, v.y}; }
+
+constexpr double kGap2 = static_cast<double>(kMinVertexGap) * kMinVertexGap;
+// A hull vertex whose turn spans less than this (twice the triangle area) counts as collinear.
+constexpr double kCollinear = 2e-7;
+
+// Convex hull of up to 16 points into out (counter-clockwise, welded, no collinear points).
+// Returns the vertex count, or 0 when degenerate.
+int Hull(const P2* in, int n, P2* out) {
+  std::array<P2, 16> pts;
+  int m = 0;
+  for (int i = 0; i < n && m < 16; i++) {
+    bool unique = true;
+    for (int j = 0; j < m; j++)
+      if (Dist2(in[i], pts[j]) < kGap2) {
+        unique = false;
+        break;
+      }
+    if (unique) pts[m++] = in[i];
+  }
+  if (m < 3) return 0;
+  std::sort(pts.begin(), pts.begin() + m, [](P2 a, P2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::array<P2, 34> h;
+  int k = 0;
+  for (int i = 0; i < m; i++) {
+    while (k >= 2 && Cross(h[k - 2], h[k - 1], pts[i]) <= kCollinear) k--;
+    h[k++] = pts[i];
+  }
+  for (int i = m - 2, lo = k + 1; i >= 0; i--) {
+    while (k >= lo && Cross(h[k - 2], h[k - 1], pts[i]) <= kCollinear) k--;
+    h[k++] = pts[i];
+  }
+  k--;  // last point repeats the first
+  if (k < 3) return 0;
+  for (int i = 0; i < k; i++) out[i] = h[i];
+  return k;
+}
+
+double Area(const P2* p, int n) {
+  double a = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
+  return a * 0.5;
+}
+
+// A convex piece being built.
+struct Work {
+  std::array<P2, 16> v;
+  int n = 0;
+  double area = 0;
+};
+
+bool MakeWork(const P2* in, int n, Work& w) {
+  w.n = Hull(in, n, w.v.data());
+  if (w.n == 0 || w.n > kMaxPieceVertices) return false;
+  w.area = Area(w.v.data(), w.n);
+  return w.area >= kMinPieceArea;
+}
+
+int SharedVertices(const Work& a, const Work& b) {
+  int shared = 0;
+  for (int i = 0; i < a.n; i++)
+    for (int j = 0; j < b.n; j++)
+      if (Dist2(a.v[i], b.v[j]) < kGap2) {
+        shared++;
+        break;
+      }
+  return shared;
+}
+
+// Merges b into a when they share an edge and their union is convex with at most 8 vertices.
+bool TryMerge(Work& a, const Work& b) {
+  if (a.n + b.n > 16 || SharedVertices(a, b) < 2) return false;
+  std::array<P2, 16> all;
+  for (int i = 0; i < a.n; i++) all[i] = a.v[i];
+  for (int i = 0; i < b.n; i++) all[a.n + i] = b.v[i];
+  Work m;
+  m.n = Hull(all.data(), a.n + b.n, m.v.data());
+  if (m.n == 0 || m.n > kMaxPieceVertices) return false;
+  m.area = Area(m.v.data(), m.n);
+  double sum = a.area + b.area;
+  if (std::abs(m.area - sum) > 1e-5 * sum + 1e-10) return false;
+  a = m;
+  return true;
+}
+
+class Builder {
+ public:
+  void Add(const P2* pts, int n) {
+    Work w;
+    if (!MakeWork(pts, n, w)) return;
+    if (has_ && TryMerge(cur_, w)) return;
+    Flush();
+    cur_ = w;
+    has_ = true;
+  }
+  std::vector<Piece> Finish() {
+    Flush();
+    return std::move(out_);
+  }
+
+ private:
+  void Flush() {
+    if (!has_) return;
+    Piece p(cur_.n);
+    for (int i = 0; i < cur_.n; i++) p[i] = Vector2(static_cast<float>(cur_.v[i].x), static_cast<float>(cur_.v[i].y));
+    // Float rounding may undo what the double check saw; validate what the solver will get.
+    if (MakeValidPiece(p)) out_.push_back(std::move(p));
+    has_ = false;
+  }
+  Work cur_;
+  bool has_ = false;
+  std::vector<Piece> out_;
+};
+
+bool Convex4(const P2* q) {
+  // Strictly convex in either orientation, no twist.
+  double s = 0;
+  for (int i = 0; i < 4; i++) {
+    double c = Cross(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+    if (std::abs(c) <= kCollinear) continue;
+    if (s == 0) s = c;
+    else if ((c > 0) != (s > 0)) return false;
+  }
+  return s != 0 && std::abs(Area(q, 4)) > 0;
+}
+
+// Quad k of a band and its two triangles on the diagonal from point k+1 to point 2n-1-k.
+void BandQuad(const std::vector<Vector2>& path, int k, P2* q) {
+  int n2 = static_cast<int>(path.size());
+  q[0] = ToP(path[k]);
+  q[1] = ToP(path[k + 1]);
+  q[2] = ToP(path[n2 - 2 - k]);
+  q[3] = ToP(path[n2 - 1 - k]);
+}
+
+bool BandIsConsistent(const std::vector<Vector2>& path) {
+  int half = static_cast<int>(path.size()) / 2;
+  double total = 0;
+  std::vector<std::array<double, 2>> tris(half - 1);
+  for (int k = 0; k + 1 < half; k++) {
+    P2 q[4];
+    BandQuad(path, k, q);
+    tris[k] = {Cross(q[0], q[1], q[3]), Cross(q[1], q[2], q[3])};
+    total += tris[k][0] + tris[k][1];
+  }
+  if (total == 0) return false;
+  for (auto& t : tris)
+    for (double c : t)
+      if (c * total < 0 && std::abs(c) > kCollinear) return false;
+  return true;
+}
+
+void AddBand(const std::vector<Vector2>& path, Builder& b) {
+  int half = static_cast<int>(path.size()) / 2;
+  for (int k = 0; k + 1 < half; k++) {
+    P2 q[4];
+    BandQuad(path, k, q);
+    if (Convex4(q)) {
+      b.Add(q, 4);
+    } else {
+      P2 t1[3] = {q[0], q[1], q[3]};
+      P2 t2[3] = {q[1], q[2], q[3]};
+      b.Add(t1, 3);
+      b.Add(t2, 3);
+    }
+  }
+}
+
+bool SegmentsTouch(P2 a, P2 b, P2 c, P2 d) {
+  double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto onSeg = [](P2 p, P2 q, P2 r, double cr) {
+    return cr == 0 && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  return onSeg(c, d, a, d1) || onSeg(c, d, b, d2) || onSeg(a, b, c, d3) || onSeg(a, b, d, d4);
+}
+
+// Ear clipping of a cleaned path, made counter-clockwise first.
+void AddEars(std::vector<P2> poly, Builder& b) {
+  if (poly.size() < 3) return;
+  if (Area(poly.data(), static_cast<int>(poly.size())) < 0) std::reverse(poly.begin(), poly.end());
+  std::vector<int> idx(poly.size());
+  for (size_t i = 0; i < idx.size(); i++) idx[i] = static_cast<int>(i);
+  auto inside = [](P2 p, P2 a, P2 c, P2 d) {
+    return Cross(a, c, p) >= 0 && Cross(c, d, p) >= 0 && Cross(d, a, p) >= 0;
+  };
+  size_t guard = 0;
+  while (idx.size() > 3 && guard++ < poly.size() * poly.size() + 16) {
+    size_t m = idx.size();
+    int best = -1;
+    double bestArea = -1;
+    bool found = false;
+    for (size_t i = 0; i < m && !found; i++) {
+      P2 a = poly[idx[(i + m - 1) % m]], c = poly[idx[i]], d = poly[idx[(i + 1) % m]];
+      double cr = Cross(a, c, d);
+      if (cr <= 0) continue;
+      if (cr > bestArea) {
+        bestArea = cr;
+        best = static_cast<int>(i);
+      }
+      bool ear = true;
+      for (size_t j = 0; j < m && ear; j++) {
+        if (j == i || j == (i + m - 1) % m || j == (i + 1) % m) continue;
+        P2 p = poly[idx[j]];
+        if (Dist2(p, a) < kGap2 || Dist2(p, c) < kGap2 || Dist2(p, d) < kGap2) continue;
+        if (inside(p, a, c, d)) ear = false;
+      }
+      if (ear) {
+        best = static_cast<int>(i);
+        found = true;
+      }
+    }
+    if (best < 0) {
+      // Only reflex or flat vertices left (a crossing path): drop a flat one and go on.
+      idx.erase(idx.begin());
+      continue;
+    }
+    size_t i = static_cast<size_t>(best);
+    P2 tri[3] = {poly[idx[(i + m - 1) % m]], poly[idx[i]], poly[idx[(i + 1) % m]]};
+    b.Add(tri, 3);
+    idx.erase(idx.begin() + static_cast<long>(i));
+  }
+  if (idx.size() == 3) {
+    P2 tri[3] = {poly[idx[0]], poly[idx[1]], poly[idx[2]]};
+    b.Add(tri, 3);
+  }
+}
+
+std::vector<P2> Clean(const std::vector<Vector2>& path) {
+  std::vector<P2> out;
+  out.reserve(path.size());
+  for (Vector2 v : path) {
+    P2 p = ToP(v);
+    if (!out.empty() && Dist2(out.back(), p) < kGap2) continue;
+    out.push_back(p);
+  }
+  while (out.size() > 1 && Dist2(out.front(), out.back()) < kGap2) out.pop_back();
+  // Drop vertices on a straight line through their neighbours.
+  bool changed = true;
+  while (changed && out.size() >= 3) {
+    changed = false;
+    for (size_t i = 0; i < out.size() && out.size() >= 3; i++) {
+      size_t m = out.size();
+      if (std::abs(Cross(out[(i + m - 1) % m], out[i], out[(i + 1) % m])) <= kCollinear * 1e-3) {
+        out.erase(out.begin() + static_cast<long>(i));
+        changed = true;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+float SignedArea(const std::vector<Vector2>& poly) {
+  double a = 0;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    a += static_cast<double>(poly[j].x) * poly[i].y - static_cast<double>(poly[i].x) * poly[j].y;
+  return static_cast<float>(a * 0.5);
+}
+
+bool MakeValidPiece(Piece& piece) {
+  if (piece.size() < 3 || piece.size() > 16) return false;
+  std::array<P2, 16> in, out;
+  for (size_t i = 0; i < piece.size(); i++) {
+    if (!std::isfinite(piece[i].x) || !std::isfinite(piece[i].y)) return false;
+    in[i] = ToP(piece[i]);
+  }
+  int n = Hull(in.data(), static_cast<int>(piece.size()), out.data());
+  if (n == 0 || n > kMaxPieceVertices || Area(out.data(), n) < kMinPieceArea) return false;
+  piece.resize(n);
+  for (int i = 0; i < n; i++) piece[i] = Vector2(static_cast<float>(out[i].x), static_cast<float>(out[i].y));
+  return true;
+}
+
+bool IsSimple(const std::vector<Vector2>& path) {
+  size_t n = path.size();
+  if (n < 3) return false;
+  // Sweep along the wider axis; edges are compared only while their extents overlap.
+  float minX = path[0].x, maxX = path[0].x, minY = path[0].y, maxY = path[0].y;
+  for (Vector2 v : path) {
+    minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+  }
+  bool alongX = maxX - minX >= maxY - minY;
+  auto key = [&](size_t i) { return static_cast<double>(alongX ? path[i].x : path[i].y); };
+  struct E {
+    size_t i;
+    double lo, hi;
+  };
+  std::vector<E> edges(n);
+  for (size_t i = 0; i < n; i++) {
+    double a = key(i), b = key((i + 1) % n);
+    edges[i] = {i, std::min(a, b), std::max(a, b)};
+  }
+  std::sort(edges.begin(), edges.end(), [](const E& a, const E& b) { return a.lo < b.lo || (a.lo == b.lo && a.i < b.i); });
+  std::vector<E> active;
+  for (const E& e : edges) {
+    std::erase_if(active, [&](const E& o) { return o.hi < e.lo; });
+    P2 a = ToP(path[e.i]), b = ToP(path[(e.i + 1) % n]);
+    for (const E& o : active) {
+      size_t d = e.i > o.i ? e.i - o.i : o.i - e.i;
+      P2 c = ToP(path[o.i]), dd = ToP(path[(o.i + 1) % n]);
+      if (d == 1 || d == n - 1) {
+        // Neighbours share one vertex; they must not fold back onto each other.
+        P2 shared = (e.i + 1) % n == o.i ? b : a;
+        P2 far1 = (e.i + 1) % n == o.i ? a : b;
+        P2 far2 = (e.i + 1) % n == o.i ? dd : c;
+        if (Cross(shared, far1, far2) == 0 &&
+            (far1.x - shared.x) * (far2.x - shared.x) + (far1.y - shared.y) * (far2.y - shared.y) > 0)
+          return false;
+        continue;
+      }
+      if (SegmentsTouch(a, b, c, dd)) return false;
+    }
+    active.push_back(e);
+  }
+  return true;
+}
+
+std::vector<Piece> DecomposePath(const std::vector<Vector2>& path) {
+  for (Vector2 v : path)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {};
+  if (path.size() < 3) return {};
+  Builder b;
+  bool even = path.size() % 2 == 0 && path.size() >= 4;
+  if (even && BandIsConsistent(path)) {
+    AddBand(path, b);
+  } else if (IsSimple(path)) {
+    AddEars(Clean(path), b);
+  } else if (even) {
+    AddBand(path, b);
+  } else {
+    AddEars(Clean(path), b);
+  }
+  return b.Finish();
+}
+
+}  // namespace engine::decompose

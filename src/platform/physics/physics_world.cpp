@@ -1,0 +1,576 @@
+#include "platform/physics/physics_world.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/joint2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/physics_material2d.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/runtime/content.h"
+#include "platform/runtime/log.h"
+
+namespace engine {
+
+ENGINE_DEFINE_RECORD(PhysicsMaterial2D, friction, bounciness)
+
+namespace {
+
+Collider2D* ColliderOf(b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+
+bool InMask(const Collider2D* c, int mask) {
+  return mask == Physics2D::kAllLayers || (static_cast<uint32_t>(mask) & LayerBit(c->gameObject().layer)) != 0;
+}
+
+// ---- Settings: gravity and the layer matrix.
+
+struct Settings {
+  bool loaded = false;
+  Vector2 gravity{0, -9.81f};
+  uint32_t mask[32];
+};
+
+Settings& S() {
+  static Settings s;
+  return s;
+}
+
+void LoadSettings() {
+  Settings& s = S();
+  s.loaded = true;
+  s.gravity = Vector2(0, -9.81f);
+  for (uint32_t& m : s.mask) m = 0xFFFFFFFFu;
+  const std::string logical = "Configuration/Physics2D";
+  auto file = Resources::Resolve(logical, {".json"});
+  if (!file) {
+    LogWarning("[Physics2D] no \"" + logical + ".json\"; every layer collides with every other");
+    return;
+  }
+  auto text = Resources::ReadFile(*file);
+  Json j = text ? Json::parse(*text, nullptr, false) : Json();
+  if (!text || j.is_discarded() || !j.is_object()) {
+    LogError("[Physics2D] \"" + logical + ".json\" is not a JSON object; every layer collides with every other");
+    return;
+  }
+  if (j.contains("gravity")) {
+    const Json& g = j["gravity"];
+    if (g.is_object() && g.value("x", Json()).is_number() && g.value("y", Json()).is_number() &&
+        std::isfinite(g["x"].get<float>()) && std::isfinite(g["y"].get<float>()))
+      s.gravity = Vector2(g["x"].get<float>(), g["y"].get<float>());
+    else
+      LogError("[Physics2D] \"" + logical + "\": gravity must be {\"x\": number, \"y\": number}");
+  }
+  if (j.contains("ignoreLayerPairs")) {
+    const Json& pairs = j["ignoreLayerPairs"];
+    if (!pairs.is_array()) {
+      LogError("[Physics2D] \"" + logical + "\": ignoreLayerPairs must be an array of [layer, layer]");
+      return;
+    }
+    for (size_t i = 0; i < pairs.size(); i++) {
+      const Json& p = pairs[i];
+      bool ok = p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer();
+      int a = ok ? p[0].get<int>() : -1, b = ok ? p[1].get<int>() : -1;
+      if (!ok || a < 0 || a > 31 || b < 0 || b > 31) {
+        LogError("[Physics2D] \"" + logical + "\": ignoreLayerPairs[" + std::to_string(i) +
+                 "] is not a pair of layers 0 to 31; skipped");
+        continue;
+      }
+      s.mask[a] &= ~(1u << b);
+      s.mask[b] &= ~(1u << a);
+    }
+  }
+}
+
+Settings& Loaded() {
+  if (!S().loaded) LoadSettings();
+  return S();
+}
+
+bool FiniteV(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+std::vector<PhysicsWorld*> LoadedWorlds() {
+  std::vector<PhysicsWorld*> out;
+  for (Scene* s : SceneManager::LoadedScenes())
+    if (auto* w = s->FindExtension<PhysicsWorld>()) {
+      w->Flush();
+      out.push_back(w);
+    }
+  return out;
+}
+
+}  // namespace
+
+// ---- Solver callbacks.
+
+struct PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+  explicit Listener(PhysicsWorld& w) : world(w) {}
+  PhysicsWorld& world;
+
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    Collider2D* ca = ColliderOf(a);
+    Collider2D* cb = ColliderOf(b);
+    if (!ca || !cb) return false;
+    return Physics2D::LayersCollide(ca->gameObject().layer, cb->gameObject().layer);
+  }
+  void BeginContact(b2Contact* c) override {
+    Vector2 point{0, 0}, normal{0, 0};
+    bool hasPoint = false;
+    int n = c->GetManifold()->pointCount;
+    if (n > 0) {
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      b2Vec2 p = wm.points[0];
+      if (n > 1) p = 0.5f * (wm.points[0] + wm.points[1]);
+      point = Vector2(p.x, p.y);
+      normal = Vector2(wm.normal.x, wm.normal.y);
+      hasPoint = true;
+    }
+    world.OnBeginContact(c->GetFixtureA(), c->GetFixtureB(), point, normal, hasPoint);
+  }
+  void EndContact(b2Contact* c) override { world.OnEndContact(c->GetFixtureA(), c->GetFixtureB()); }
+  void SayGoodbye(b2Joint* j) override {
+    if (auto* owner = reinterpret_cast<Joint2D*>(j->GetUserData().pointer)) owner->ForgetJoint();
+  }
+  void SayGoodbye(b2Fixture* f) override {
+    if (Collider2D* c = ColliderOf(f)) c->ForgetFixtures();
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+  Vector2 g = Physics2D::gravity();
+  world_ = std::make_unique<b2World>(b2Vec2(g.x, g.y));
+  listener_ = std::make_unique<Listener>(*this);
+  world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(listener_.get());
+  world_->SetDestructionListener(listener_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  dying_ = true;
+  // Whatever is still registered belongs to objects that live on elsewhere: they drop their
+  // solver handles (freed with the world) and rebuild in their scene's world.
+  world_->SetContactListener(nullptr);
+  world_->SetDestructionListener(nullptr);
+  auto joints = joints_;
+  for (Joint2D* j : joints) j->DetachFromWorld();
+  auto colliders = colliders_;
+  for (Collider2D* c : colliders) c->DetachFromWorld();
+  auto bodies = bodies_;
+  for (Rigidbody2D* b : bodies) b->DetachFromWorld();
+  auto bodies3d = bodies3d_;
+  for (Rigidbody* b : bodies3d) b->DetachFromWorld();
+  events_.clear();
+  touching_.clear();
+  world_.reset();
+}
+
+PhysicsWorld& PhysicsWorld::Of(const GameObject& go) {
+  Scene* s = go.scene() ? go.scene() : &SceneManager::GetActiveScene();
+  return s->Extension<PhysicsWorld>();
+}
+
+b2Body* PhysicsWorld::GroundBody() {
+  if (!ground_) {
+    b2BodyDef def;
+    ground_ = world_->CreateBody(&def);
+  }
+  return ground_;
+}
+
+template <class T>
+static void AddTo(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+
+void PhysicsWorld::Add(Rigidbody2D* b) { AddTo(bodies_, b); }
+void PhysicsWorld::Remove(Rigidbody2D* b) { std::erase(bodies_, b); }
+void PhysicsWorld::Add(Collider2D* c) { AddTo(colliders_, c); }
+void PhysicsWorld::Remove(Collider2D* c) {
+  std::erase(colliders_, c);
+}
+void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
+void PhysicsWorld::Remove(Joint2D* j) { std::erase(joints_, j); }
+void PhysicsWorld::Add(Rigidbody* b) { AddTo(bodies3d_, b); }
+void PhysicsWorld::Remove(Rigidbody* b) { std::erase(bodies3d_, b); }
+
+void PhysicsWorld::MigrateMovers() {
+  auto moved = [this](const Component* c) { return c->gameObject().scene() != &scene_; };
+  // Joints first, then shapes, then bodies: each drops what hangs on the next.
+  for (size_t i = joints_.size(); i-- > 0;)
+    if (i < joints_.size() && moved(joints_[i])) joints_[i]->DetachFromWorld();
+  for (size_t i = colliders_.size(); i-- > 0;)
+    if (i < colliders_.size() && moved(colliders_[i])) colliders_[i]->DetachFromWorld();
+  for (size_t i = bodies_.size(); i-- > 0;)
+    if (i < bodies_.size() && moved(bodies_[i])) bodies_[i]->DetachFromWorld();
+  for (size_t i = bodies3d_.size(); i-- > 0;)
+    if (i < bodies3d_.size() && moved(bodies3d_[i])) {
+      Rigidbody* b = bodies3d_[i];
+      Remove(b);
+      b->DetachFromWorld();
+      b->OnEnable();
+    }
+}
+
+void PhysicsWorld::Flush() {
+  MigrateMovers();
+  for (size_t i = 0; i < bodies_.size(); i++) {
+    bodies_[i]->ApplySettings();
+    bodies_[i]->SyncFromTransform();
+  }
+  for (size_t i = 0; i < colliders_.size(); i++) colliders_[i]->Sync();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  Flush();
+  for (size_t i = 0; i < joints_.size(); i++) joints_[i]->Sync();
+  Vector2 g = Physics2D::gravity();
+  world_->SetGravity(b2Vec2(g.x, g.y));
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  for (Rigidbody2D* b : bodies_) b->AfterSolverStep();
+  for (size_t i = 0; i < bodies3d_.size(); i++) bodies3d_[i]->Step(dt, g);
+  WriteBack();
+}
+
+void PhysicsWorld::WriteBack() {
+  // Parents before children: a parent's move shifts its children's world poses.
+  writeOrder_.clear();
+  for (Rigidbody2D* b : bodies_)
+    if (b->body() && b->body()->GetType() != b2_staticBody && b->body()->IsEnabled()) writeOrder_.push_back(b);
+  if (writeOrder_.size() > 1) {
+    auto depth = [](Rigidbody2D* b) {
+      int d = 0;
+      for (Transform* t = b->transform().parent(); t; t = t->parent()) d++;
+      return d;
+    };
+    std::vector<std::pair<int, Rigidbody2D*>> keyed;
+    keyed.reserve(writeOrder_.size());
+    bool nested = false;
+    for (Rigidbody2D* b : writeOrder_) {
+      keyed.emplace_back(depth(b), b);
+      nested = nested || keyed.back().first != keyed.front().first;
+    }
+    if (nested) {
+      std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      for (size_t i = 0; i < keyed.size(); i++) writeOrder_[i] = keyed[i].second;
+    }
+  }
+  bool any = false;
+  for (Rigidbody2D* b : writeOrder_) any = b->WriteBackPose() || any;
+  if (any)
+    for (Rigidbody2D* b : writeOrder_) b->RecordTransformVersion();
+}
+
+void PhysicsWorld::OnBeginContact(b2Fixture* fa, b2Fixture* fb, Vector2 point, Vector2 normal, bool hasPoint) {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b || a == b) return;
+  bool swapped = std::less<Collider2D*>()(b, a);
+  auto key = swapped ? std::make_pair(b, a) : std::make_pair(a, b);
+  if (++touching_[key] != 1) return;  // the pair already touches through another piece
+  Event e;
+  e.a = a;
+  e.b = b;
+  e.trigger = fa->IsSensor() || fb->IsSensor();
+  e.point = point;
+  e.normal = normal;
+  e.hasPoint = hasPoint;
+  b2Vec2 p(point.x, point.y);
+  b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(p);
+  b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(p);
+  e.velocityA = Vector2(va.x, va.y);
+  e.velocityB = Vector2(vb.x, vb.y);
+  events_.push_back(std::move(e));
+}
+
+void PhysicsWorld::OnEndContact(b2Fixture* fa, b2Fixture* fb) {
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  if (!a || !b) return;
+  auto key = std::less<Collider2D*>()(b, a) ? std::make_pair(b, a) : std::make_pair(a, b);
+  auto it = touching_.find(key);
+  if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+}
+
+namespace {
+
+void DeliverTo(GameObject& receiver, Collider2D& own, const Ref<Collider2D>& other, const Collision2D* collision) {
+  if (receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
+  std::vector<Ref<Component>> targets;
+  targets.reserve(receiver.components().size());
+  for (auto& c : receiver.components())
+    if (c.get() != &receiver.transform()) targets.emplace_back(c.get());
+  (void)own;
+  for (auto& ref : targets) {
+    Component* c = ref.Get();
+    if (!c) continue;
+    if (!other || receiver.IsDestroyed() || !receiver.activeInHierarchy()) return;
+    if (collision) c->OnCollisionEnter2D(*collision);
+    else c->OnTriggerEnter2D(*other.Get());
+  }
+}
+
+void DeliverSide(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Vector2 point, Vector2 normal,
+                 bool hasPoint, Vector2 ownVelocity, Vector2 otherVelocity, bool trigger) {
+  if (!self || !other) return;
+  GameObject* objects[2] = {&self->gameObject(), nullptr};
+  if (Rigidbody2D* rb = self->attachedRigidbody(); rb && &rb->gameObject() != objects[0])
+    objects[1] = &rb->gameObject();
+  Ref<GameObject> second = objects[1];
+  for (int i = 0; i < 2; i++) {
+    if (i == 1 && !second) break;
+    if (!self || !other) return;
+    GameObject& receiver = i == 0 ? self->gameObject() : *second.Get();
+    if (trigger) {
+      DeliverTo(receiver, *self.Get(), other, nullptr);
+    } else {
+      Collision2D c;
+      c.collider = other.Get();
+      c.otherCollider = self.Get();
+      c.rigidbody = other->attachedRigidbody();
+      c.gameObject = &other->gameObject();
+      c.transform = &other->transform();
+      c.relativeVelocity = otherVelocity - ownVelocity;
+      if (hasPoint) c.contacts.push_back({point, normal});
+      DeliverTo(receiver, *self.Get(), other, &c);
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::AfterFixedStep() {
+  if (events_.empty()) return;
+  std::vector<Event> events;
+  events.swap(events_);
+  for (const Event& e : events) {
+    // The solver's normal points from a to b; each side gets it pointing toward itself.
+    DeliverSide(e.a, e.b, e.point, -e.normal, e.hasPoint, e.velocityA, e.velocityB, e.trigger);
+    DeliverSide(e.b, e.a, e.point, e.normal, e.hasPoint, e.velocityB, e.velocityA, e.trigger);
+  }
+}
+
+// ---- Collision records.
+
+const std::string& Collision2D::tag() const {
+  static const std::string none;
+  return gameObject ? gameObject->tag : none;
+}
+Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
+
+// ---- Facade.
+
+Vector2 Physics2D::gravity() { return Loaded().gravity; }
+void Physics2D::SetGravity(Vector2 g) {
+  if (!FiniteV(g)) {
+    LogError("[Physics2D] gravity must be finite; kept");
+    return;
+  }
+  Loaded().gravity = g;
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    LogError("[Physics2D] IgnoreLayerCollision: layers must be 0 to 31");
+    return;
+  }
+  Settings& s = Loaded();
+  if (ignore) {
+    s.mask[a] &= ~(1u << b);
+    s.mask[b] &= ~(1u << a);
+  } else {
+    s.mask[a] |= 1u << b;
+    s.mask[b] |= 1u << a;
+  }
+  // Contacts already made are filtered again.
+  for (Scene* sc : SceneManager::LoadedScenes())
+    if (auto* w = sc->FindExtension<PhysicsWorld>())
+      for (Collider2D* c : w->colliders())
+        for (b2Fixture* f : c->fixtures()) f->Refilter();
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
+
+uint32_t Physics2D::GetLayerCollisionMask(int layer) {
+  return layer >= 0 && layer < 32 ? Loaded().mask[layer] : 0u;
+}
+
+bool Physics2D::LayersCollide(int a, int b) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (Loaded().mask[a] & (1u << b)) != 0;
+}
+
+void Physics2D::ReloadSettings() { LoadSettings(); }
+
+namespace {
+
+class PointQuery : public b2QueryCallback {
+ public:
+  PointQuery(b2Vec2 p, int mask) : p_(p), mask_(mask) {}
+  bool ReportFixture(b2Fixture* f) override {
+    Collider2D* c = ColliderOf(f);
+    if (!c || !InMask(c, mask_) || !f->TestPoint(p_)) return true;
+    found = c;
+    return false;
+  }
+  Collider2D* found = nullptr;
+
+ private:
+  b2Vec2 p_;
+  int mask_;
+};
+
+class RayQuery : public b2RayCastCallback {
+ public:
+  explicit RayQuery(int mask) : mask_(mask) {}
+  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    Collider2D* c = ColliderOf(f);
+    if (!c || !InMask(c, mask_)) return -1;
+    if (!hit || fraction < best) {
+      hit = c;
+      best = fraction;
+      this->point = Vector2(point.x, point.y);
+      this->normal = Vector2(normal.x, normal.y);
+    }
+    return fraction;
+  }
+  Collider2D* hit = nullptr;
+  float best = 2;
+  Vector2 point{0, 0}, normal{0, 0};
+
+ private:
+  int mask_;
+};
+
+class BoxQuery : public b2QueryCallback {
+ public:
+  BoxQuery(const b2PolygonShape& box, int mask) : box_(box), mask_(mask) {}
+  bool ReportFixture(b2Fixture* f) override {
+    Collider2D* c = ColliderOf(f);
+    if (!c || !InMask(c, mask_)) return true;
+    // Exact shapes, without the solver's skin around polygons.
+    b2DistanceInput in;
+    in.proxyA.Set(&box_, 0);
+    in.proxyB.Set(f->GetShape(), 0);
+    in.transformA.SetIdentity();
+    in.transformB = f->GetBody()->GetTransform();
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    float r = f->GetShape()->GetType() == b2Shape::e_circle ? f->GetShape()->m_radius : 0.0f;
+    if (out.distance > r + 1e-6f) return true;
+    found = c;
+    return false;
+  }
+  Collider2D* found = nullptr;
+
+ private:
+  const b2PolygonShape& box_;
+  int mask_;
+};
+
+}  // namespace
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
+  if (!FiniteV(point)) {
+    LogWarning("[Physics2D] OverlapPoint: the point is not finite; nothing found");
+    return nullptr;
+  }
+  b2Vec2 p(point.x, point.y);
+  b2AABB box;
+  box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+  for (PhysicsWorld* w : LoadedWorlds()) {
+    PointQuery q(p, layerMask);
+    w->world().QueryAABB(&q, box);
+    if (q.found) return q.found;
+  }
+  return nullptr;
+}
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+  RaycastHit2D hit;
+  if (!FiniteV(origin) || !FiniteV(direction) || std::isnan(distance)) {
+    LogWarning("[Physics2D] Raycast: origin, direction and distance must be numbers; nothing found");
+    return hit;
+  }
+  if (direction.x == 0 && direction.y == 0) {
+    hit.collider = OverlapPoint(origin, layerMask);
+    hit.point = origin;
+    return hit;
+  }
+  if (distance <= 0) return hit;
+  // The solver needs a finite segment; the world is far smaller than this.
+  float length = std::min(distance, 1e6f);
+  Vector2 d = glm::normalize(direction);
+  b2Vec2 p1(origin.x, origin.y), p2(origin.x + d.x * length, origin.y + d.y * length);
+  for (PhysicsWorld* w : LoadedWorlds()) {
+    RayQuery q(layerMask);
+    w->world().RayCast(&q, p1, p2);
+    if (q.hit && (!hit.collider || q.best * length < hit.distance)) {
+      hit.collider = q.hit;
+      hit.point = q.point;
+      hit.normal = q.normal;
+      hit.distance = q.best * length;
+      hit.fraction = q.best;
+    }
+  }
+  return hit;
+}
+
+RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, float distance, int layerMask) {
+  RaycastHit2D hit;
+  if (!std::isfinite(origin.x + origin.y + origin.z) || !std::isfinite(direction.x + direction.y + direction.z) ||
+      std::isnan(distance)) {
+    LogWarning("[Physics2D] GetRayIntersection: the ray is not finite; nothing found");
+    return hit;
+  }
+  float len = glm::length(direction);
+  if (len == 0) return hit;
+  if (direction.z == 0) {
+    if (origin.z != 0) return hit;
+    return Raycast(Vector2(origin), Vector2(direction), distance, layerMask);
+  }
+  float t = -origin.z / direction.z;
+  if (t < 0 || t * len > distance) return hit;
+  Vector3 p = origin + direction * t;
+  hit.collider = OverlapPoint(Vector2(p.x, p.y), layerMask);
+  hit.point = Vector2(p.x, p.y);
+  hit.distance = t * len;
+  return hit;
+}
+
+Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask) {
+  if (!FiniteV(center) || !FiniteV(size) || !std::isfinite(angle)) {
+    LogWarning("[Physics2D] OverlapBox: centre, size and angle must be finite; nothing found");
+    return nullptr;
+  }
+  // A box with no width still tests the segment it spans.
+  float hx = std::max(std::abs(size.x) * 0.5f, 1e-4f), hy = std::max(std::abs(size.y) * 0.5f, 1e-4f);
+  b2PolygonShape box;
+  box.SetAsBox(hx, hy, b2Vec2(center.x, center.y), angle * kDeg2Rad);
+  box.m_radius = 0;
+  b2AABB aabb;
+  b2Transform id;
+  id.SetIdentity();
+  box.ComputeAABB(&aabb, id, 0);
+  for (PhysicsWorld* w : LoadedWorlds()) {
+    BoxQuery q(box, layerMask);
+    w->world().QueryAABB(&q, aabb);
+    if (q.found) return q.found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

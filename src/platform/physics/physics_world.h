@@ -1,0 +1,101 @@
+#pragma once
+// One 2D physics world per scene (Scene::Extension<PhysicsWorld>()), stepped by the runtime's fixed
+// step: pending changes are applied, the solver steps, poses are written back to transforms, and
+// then contacts are delivered.
+//
+// Objects that move to another scene (kept across scene loads, or moved under another scene's
+// object) get their bodies, shapes and joints rebuilt in that scene's world at its next step,
+// keeping their velocities. Bodies of different scenes do not touch each other.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/collision2d.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Joint;
+
+namespace engine {
+
+class Rigidbody2D;
+class Collider2D;
+class Joint2D;
+class Rigidbody;
+
+class PhysicsWorld : public SceneExtension {
+ public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // The world of an object's scene (created on first use).
+  static PhysicsWorld& Of(const GameObject& go);
+
+  void FixedStep(float dt) override;
+  void AfterFixedStep() override;
+
+  // Applies every pending change (fields, transforms, shapes) without stepping; queries call it.
+  void Flush();
+
+  Scene& scene() const { return scene_; }
+  bool dying() const { return dying_; }
+  b2World& world() { return *world_; }
+  // A static body at the origin, for joints that hold a body to the world.
+  b2Body* GroundBody();
+
+  // Contacts that began in the last step and wait for delivery (tests, tools).
+  size_t PendingContacts() const { return events_.size(); }
+
+  // Registration, in creation order (which keeps runs repeatable).
+  void Add(Rigidbody2D* b);
+  void Remove(Rigidbody2D* b);
+  void Add(Collider2D* c);
+  void Remove(Collider2D* c);
+  void Add(Joint2D* j);
+  void Remove(Joint2D* j);
+  void Add(Rigidbody* b);
+  void Remove(Rigidbody* b);
+  const std::vector<Collider2D*>& colliders() const { return colliders_; }
+
+  // Contact bookkeeping, called from the solver's listener.
+  void OnBeginContact(b2Fixture* a, b2Fixture* b, Vector2 point, Vector2 normal, bool hasPoint);
+  void OnEndContact(b2Fixture* a, b2Fixture* b);
+
+ private:
+  struct Listener;
+  struct Event {
+    Ref<Collider2D> a, b;
+    Vector2 point{0, 0}, normal{0, 0};
+    Vector2 velocityA{0, 0}, velocityB{0, 0};
+    bool trigger = false;
+    bool hasPoint = false;
+  };
+  struct PairHash {
+    size_t operator()(const std::pair<Collider2D*, Collider2D*>& p) const {
+      return std::hash<void*>()(p.first) * 31u ^ std::hash<void*>()(p.second);
+    }
+  };
+  void MigrateMovers();
+  void WriteBack();
+
+  Scene& scene_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Listener> listener_;
+  b2Body* ground_ = nullptr;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Joint2D*> joints_;
+  std::vector<Rigidbody*> bodies3d_;
+  std::vector<Event> events_;
+  std::unordered_map<std::pair<Collider2D*, Collider2D*>, int, PairHash> touching_;
+  std::vector<Rigidbody2D*> writeOrder_;
+  bool dying_ = false;
+};
+
+}  // namespace engine

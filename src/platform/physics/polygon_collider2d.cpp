@@ -1,0 +1,70 @@
+#include "platform/physics/polygon_collider2d.h"
+
+#include <cmath>
+
+#include "platform/runtime/log.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(PolygonCollider2D, Collider2D, paths)
+
+void PolygonCollider2D::SetPathCount(int count) {
+  if (count < 0) {
+    LogError("[Physics2D] PolygonCollider2D on '" + name() + "': path count " + std::to_string(count) + " is negative");
+    return;
+  }
+  paths.resize(static_cast<size_t>(count));
+  MarkDirty();
+}
+
+const std::vector<Vector2>& PolygonCollider2D::GetPath(int index) const {
+  static const std::vector<Vector2> empty;
+  return index >= 0 && index < pathCount() ? paths[static_cast<size_t>(index)] : empty;
+}
+
+void PolygonCollider2D::SetPath(int index, const std::vector<Vector2>& pts) {
+  if (index < 0) {
+    LogError("[Physics2D] PolygonCollider2D on '" + name() + "': path index " + std::to_string(index) + " is negative");
+    return;
+  }
+  if (index >= pathCount()) paths.resize(static_cast<size_t>(index) + 1);
+  paths[static_cast<size_t>(index)] = pts;
+  MarkDirty();
+}
+
+const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
+  if (piecesValid_ && paths == decomposed_) return pieces_;
+  pieces_.clear();
+  for (size_t i = 0; i < paths.size(); i++) {
+    const auto& path = paths[i];
+    if (path.empty()) continue;
+    bool finite = true;
+    for (Vector2 v : path) finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+    if (!finite) {
+      LogBadShape("path " + std::to_string(i) + " has points that are not finite");
+      continue;
+    }
+    auto pieces = decompose::DecomposePath(path);
+    if (pieces.empty()) LogBadShape("path " + std::to_string(i) + " encloses no area");
+    for (auto& p : pieces) pieces_.push_back(std::move(p));
+  }
+  decomposed_ = paths;
+  piecesValid_ = true;
+  return pieces_;
+}
+
+void PolygonCollider2D::LocalShapes(std::vector<Shape>& out) {
+  for (const auto& piece : Pieces()) {
+    Shape s;
+    s.points = piece;
+    out.push_back(std::move(s));
+  }
+}
+
+size_t PolygonCollider2D::SettingsHash() const {
+  // The pieces are remade only when the paths differ from those they were made from.
+  if (piecesValid_ && paths == decomposed_) return pieces_.size() * 2654435761u + 1;
+  return 0;
+}
+
+}  // namespace engine

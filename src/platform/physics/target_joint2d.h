@@ -1,0 +1,29 @@
+#pragma once
+// Pulls a point of the body (`anchor`, local) toward a world `target` with a spring.
+#include "platform/physics/joint2d.h"
+
+namespace engine {
+
+class TargetJoint2D : public Joint2D {
+  ENGINE_COMPONENT(TargetJoint2D)
+ public:
+  Vector2 anchor{0, 0};
+  Vector2 target{0, 0};
+  // On: `target` is set to the anchor's world position when the joint is made.
+  bool autoConfigureTarget = true;
+  float maxForce = 1000;
+  float dampingRatio = 1;
+  float frequency = 5;  // Hz; 0 or less holds as stiffly as the step allows
+
+  void SetTarget(Vector2 t) { target = t; }
+
+ protected:
+  b2Joint* Create(PhysicsWorld& w, b2Body* a, b2Body* b) override;
+  void Update(PhysicsWorld& w) override;
+  Rigidbody2D* Connected(bool& gone) const override;
+
+ private:
+  Vector2 made_{0, 0};
+};
+
+}  // namespace engine
