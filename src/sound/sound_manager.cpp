@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "data/load_resources_controller.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/store/prefs.h"
@@ -26,7 +27,7 @@ std::string NameOf(SoundName n) {
 // A switch of the preferences store: on unless it holds something other than 1.
 bool SwitchOn(const char* key) { return engine::PlayerPrefs::GetInt(key, 1) == 1; }
 
-std::shared_ptr<SoundData> LoadSoundTable() { return engine::Resources::Load<SoundData>("Configuration/SoundData"); }
+std::shared_ptr<SoundData> LoadSoundTable() { return LoadResourcesController::Instance()->LoadSoundData(); }
 
 }  // namespace
 
