@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -158,6 +159,45 @@ TEST_F(Pointers, InputFieldTakesTypedTextWhileFocused) {
   EXPECT_EQ(field->textComponent->text, "1");
   Click({10, 900});
   EXPECT_FALSE(field->isFocused());
+}
+
+}  // namespace
+
+namespace {
+
+// The same paths through the input layer's own touch list and mouse.
+class InputPointers : public Pointers {
+ protected:
+  void SetUp() override {
+    Pointers::SetUp();
+    UiSystem::Get().SetPointerSource(nullptr);
+    Input::ClearScript();
+  }
+};
+
+TEST_F(InputPointers, TouchesAndMouseFromTheInputLayer) {
+  UiSystem& ui = UiSystem::Get();
+  Input::InjectTouch(0, PointerAction::Down, {10, 10});
+  Input::InjectTouch(1, PointerAction::Down, {270, 480});
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 2);
+  EXPECT_FALSE(ui.IsPointerOverUI(-1)) << "finger 0 is first in the list";
+  EXPECT_TRUE(ui.IsPointerOverUI(1));
+  Input::InjectTouch(0, PointerAction::Up, {10, 10});
+  Frames(1);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_TRUE(ui.IsPointerOverUI(-1)) << "now finger 1 is the first touch";
+  Input::InjectTouch(1, PointerAction::Up, {270, 480});
+  Frames(2);
+  EXPECT_EQ(clicks, 1) << "finger 1 pressed and released over the button";
+
+  Input::InjectPointer(PointerAction::Down, {270, 480});
+  Frames(1);
+  EXPECT_TRUE(ui.IsPointerOverUI(-1));
+  Input::InjectPointer(PointerAction::Up, {270, 480});
+  Frames(2);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
