@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
 #include "support/runtime_fixture.h"
 
@@ -196,6 +197,38 @@ TEST(MixerBackend, EveryVoiceHasAChannelOfItsOwn) {
   EXPECT_TRUE(mixer->IsPaused(again));
   EXPECT_TRUE(mixer->IsActive(again));
   EXPECT_EQ(mixer->Start(nullptr, looping), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioSystemChoice, HeadlessAndMutedRunsAreSilentAndAMissingDeviceFallsBackWithOneLine) {
+  AppOptions saved = Options();
+  struct Case {
+    bool headless, mute;
+    const char* driver;
+    const char* backend;
+    int lines;
+  } cases[] = {
+      {true, false, "dummy", "null", 0},
+      {false, true, "dummy", "null", 0},
+      {false, false, "dummy", "SDL2_mixer", 0},
+      {false, false, "no_such_audio_driver", "null", 1},
+  };
+  for (const Case& c : cases) {
+    Options().headless = c.headless;
+    Options().mute = c.mute;
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    LogCapture log;
+    AudioSystem::Get().UseBackend(nullptr);
+    EXPECT_STREQ(AudioSystem::Get().backend().Name(), c.backend) << c.driver;
+    AudioSystem::Get().backend();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Audio: no audio device"), c.lines) << c.driver;
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Options() = saved;
+  AudioSystem::Get().UseBackend(MakeNullAudioBackend());
 }
 
 }  // namespace
