@@ -19,9 +19,14 @@ int32_t WholeNumber(std::string_view text, const std::string& what) {
 
 int64_t EnumMember(const engine::TypeDesc& desc, std::string_view text, bool ignoreCase, const std::string& what) {
   std::string_view t = engine::Trim(text);
-  std::string lowered = ignoreCase ? engine::ToLower(t) : std::string(t);
-  for (auto& [name, value] : desc.enumValues)
-    if ((ignoreCase ? engine::ToLower(name) : name) == lowered) return value;
+  if (ignoreCase) {
+    std::string lowered = engine::ToLower(t);
+    for (auto& [name, value] : desc.enumValues)
+      if (engine::ToLower(name) == lowered) return value;
+  } else {
+    for (auto& [name, value] : desc.enumValues)
+      if (name == t) return value;
+  }
   if (auto n = engine::ParseInt64(t))
     for (auto& [name, value] : desc.enumValues)
       if (value == *n) return value;

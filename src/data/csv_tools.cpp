@@ -269,8 +269,12 @@ CsvRows CsvReader::ParseCsv(const std::string& text, char separator) {
         if (c == '\n' || i + 1 >= n || text[i + 1] != '\n') line++;
         if (!cell.empty()) row.push_back(std::move(cell));
         cell.clear();
-        if (!row.empty()) table.push_back(std::move(row));
-        row.clear();
+        if (!row.empty()) {
+          size_t width = row.size();
+          table.push_back(std::move(row));
+          row = CsvRow();
+          row.reserve(width);
+        }
       } else if (c == separator) {
         row.push_back(std::move(cell));
         cell.clear();
