@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/render/debug_draw.h"
@@ -133,7 +135,7 @@ TEST_F(RendererTest, FramesDrawWhileOpenAndScreenshotsMatchThePixels) {
   MakeOrthoCamera(5, kBlue);
   Square("s", {-1, 1, 0}, kRed);
   auto& r = Renderer::Get();
-  std::string dir = ::testing::TempDir();
+  std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "_";
   std::string shot = dir + "render_frame2.png", last = dir + "render_last.png";
   r.RequestScreenshot(shot, 2);
   DebugDraw::Line({-5, -3, 0}, {5, -3, 0}, kGreen);
@@ -261,7 +263,7 @@ TEST_F(WindowTest, WindowDrawsAndReadsBackItsLastFrame) {
   // Read after the frame was presented: the last frame, not whatever the buffer holds now.
   EXPECT_TRUE(ColorNear(r.ReadPixel(100, 150), kRed));
   EXPECT_TRUE(ColorNear(r.ReadPixel(5, 5), kBlue));
-  std::string file = ::testing::TempDir() + "render_window.png";
+  std::string file = ::testing::TempDir() + std::to_string(::getpid()) + "_render_window.png";
   ASSERT_TRUE(r.SaveScreenshot(file));
   auto tex = Texture::FromPng(*Resources::ReadFile(file), file);
   ASSERT_TRUE(tex);
