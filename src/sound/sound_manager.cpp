@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/player_prefabs.h"
+#include "core/utility_game.h"
 #include "data/load_resources_controller.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
@@ -23,9 +25,6 @@ std::string NameOf(SoundName n) {
     if (value == static_cast<int64_t>(n)) return name;
   return std::to_string(static_cast<int>(n));
 }
-
-// A switch of the preferences store: on unless it holds something other than 1.
-bool SwitchOn(const char* key) { return engine::PlayerPrefs::GetInt(key, 1) == 1; }
 
 std::shared_ptr<SoundData> LoadSoundTable() { return LoadResourcesController::Instance()->LoadSoundData(); }
 
@@ -99,8 +98,8 @@ void SoundManager::Init() {
   s.audioPool.clear();
   s.globalVolume = 1;
   // A switched-off sound stays off from the start, not only once the settings window touches it.
-  s.globalMusicVolume = SwitchOn("MUSIC_ON") ? engine::PlayerPrefs::GetFloat("VolumeMusic", 1) : 0;
-  s.globalSoundsVolume = SwitchOn("SOUND_ON") ? engine::PlayerPrefs::GetFloat("VolumeSoundFx", 1) : 0;
+  s.globalMusicVolume = PlayerDataPrefabs::MUSIC_ON() ? engine::PlayerPrefs::GetFloat(UtilityGame::VolumeMusic, 1) : 0;
+  s.globalSoundsVolume = PlayerDataPrefabs::SOUND_ON() ? engine::PlayerPrefs::GetFloat(UtilityGame::VolumeSoundFx, 1) : 0;
   s.globalUISoundsVolume = 1;
   s.ignoreDuplicateMusic = s.ignoreDuplicateSounds = s.ignoreDuplicateUISounds = false;
   s.initialized = true;
