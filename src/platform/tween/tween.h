@@ -129,3 +129,5 @@ class Tweens {
 Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float u);
 
 }  // namespace engine
+
+ENGINE_ENUM(engine::LoopType, Restart, Yoyo)

@@ -116,3 +116,28 @@ TEST_F(ScreenFrame, MissingTemplatesAndTemplatesWithoutAScreenAreLogged) {
 }
 
 }  // namespace
+
+#include "platform/ui/tween_animation.h"
+
+namespace {
+
+TEST_F(ScreenFrame, TemplateTweenPlaysOnEnableAndBackwardsById) {
+  GameObject* go = GameObject::Create("Box");
+  go->SetActive(false);
+  go->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+  auto* anim = go->AddComponent<TweenAnimation>();
+  anim->endValue = {1, 1, 1};
+  anim->duration = 0.5f;
+  anim->id = "SettingUI";
+  anim->ease = Ease::Linear;
+  Frames(10);
+  EXPECT_EQ(go->transform().localScale(), Vector3(0.5f)) << "made on the first enable";
+  go->SetActive(true);
+  Seconds(0.6f);
+  EXPECT_EQ(go->transform().localScale(), Vector3(1));
+  EXPECT_EQ(Tweens::PlayBackwards("SettingUI"), 1) << "kept after finishing";
+  Seconds(0.6f);
+  EXPECT_EQ(go->transform().localScale(), Vector3(0.5f));
+}
+
+}  // namespace
