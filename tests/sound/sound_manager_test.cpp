@@ -191,7 +191,10 @@ TEST_F(SoundChannels, PersistentMusicSurvivesASceneLoadAndTheRestIsSwept) {
   SoundManager::PlaySound(hit);
   int doneId = SoundManager::PlaySound(done);
   int laterId = SoundManager::PrepareSound(later);  // prepared, never played: no source
+  GameObject* piston = GameObject::Create("Piston");
+  int onSceneId = SoundManager::PlaySound(MakeClip("onScene", 10), 1.0f, true, &piston->transform());
   Frames(10);
+  EXPECT_EQ(SoundManager::GetAudio(onSceneId)->AudioSource()->gameObject().name, "Piston");
   ASSERT_EQ(SoundManager::Pool().count(doneId), 1u);
   Ref<AudioSource> levelSource = SoundManager::GetMusicAudio(level)->AudioSource();
 
@@ -204,9 +207,13 @@ TEST_F(SoundChannels, PersistentMusicSurvivesASceneLoadAndTheRestIsSwept) {
   EXPECT_TRUE(music.begin()->second->IsPlaying());
   EXPECT_FALSE(levelSource);  // destroyed with its channel
   EXPECT_EQ(SoundManager::Pool().count(doneId), 0u);
-  // Only the prepared channel is left among sounds: it had no source to sweep.
-  ASSERT_EQ(SoundManager::Table(AudioType::Sound).size(), 1u);
-  EXPECT_EQ(SoundManager::Table(AudioType::Sound).begin()->first, laterId);
+  // Left among sounds: the prepared channel, and the one whose source went with the old scene's
+  // object. Neither has a source to sweep, and the frame pass passes them by.
+  auto& sounds = SoundManager::Table(AudioType::Sound);
+  EXPECT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds.count(laterId), 1u);
+  ASSERT_EQ(sounds.count(onSceneId), 1u);
+  EXPECT_FALSE(sounds.at(onSceneId)->AudioSource());
   EXPECT_TRUE(SoundManager::GlobalAudioSource());
   Frames(60);
   EXPECT_TRUE(SoundManager::GetAudio(themeId)->IsPlaying());

@@ -41,7 +41,9 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
   clip_.path = clip_.ptr ? clip_.ptr->name() : std::string();
 }
 void AudioSource::SetVolume(float v) {
-  volume_ = std::clamp(v, 0.0f, 1.0f);
+  v = std::clamp(v, 0.0f, 1.0f);
+  if (v == volume_) return;  // set every frame by its owner: talk to the backend only on a change
+  volume_ = v;
   Push();
 }
 void AudioSource::SetLoop(bool l) {
