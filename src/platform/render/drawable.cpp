@@ -12,7 +12,7 @@ ENGINE_DEFINE_COMPONENT(Drawable, engine::Component, sortingLayer, sortingOrder)
 bool RenderView::Project(const Vector3& world, Vector2& pixel, float& depth) const {
   Vector3 v = Vector3(worldToCamera * Vector4(world, 1));
   depth = v.z;
-  if (!camera->orthographic && v.z < camera->nearClipPlane * 0.5f) return false;
+  if (v.z < camera->nearClipPlane || v.z > camera->farClipPlane) return false;
   Vector3 ndc = camera->CameraToNdc(v);
   pixel = {(ndc.x + 1) * 0.5f * width, (1 - ndc.y) * 0.5f * height};
   return std::isfinite(pixel.x) && std::isfinite(pixel.y);

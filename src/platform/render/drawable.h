@@ -14,7 +14,7 @@ struct RenderView {
   Matrix4 worldToCamera{1};
   int width = 0;
   int height = 0;
-  // False when the point lies behind the near plane (perspective) or is not finite.
+  // False when the point lies outside the camera's near and far planes or is not finite.
   bool Project(const Vector3& world, Vector2& pixel, float& depth) const;
   // Camera-space depth of a world point.
   float Depth(const Vector3& world) const;

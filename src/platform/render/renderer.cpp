@@ -309,6 +309,7 @@ void Renderer::Draw() {
 }
 
 void Renderer::EndOfFrame() { DebugDraw::Clear(); }
+void Renderer::OnReset() { DebugDraw::Clear(); }
 
 void Renderer::RequestScreenshot(const std::string& path, int64_t frame) {
   pendingShot_ = path;

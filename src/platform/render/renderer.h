@@ -51,6 +51,7 @@ class Renderer : public Module {
   // Module hooks.
   void Draw() override;
   void EndOfFrame() override;
+  void OnReset() override;
 
   // Drawables register themselves while enabled and active.
   void Register(Drawable* d);

@@ -85,6 +85,23 @@ TEST_F(RendererTest, OverlapOrderIsLayerThenOrderThenDistance) {
   }
 }
 
+TEST_F(RendererTest, OnlyWhatLiesBetweenTheNearAndFarPlanesIsDrawn) {
+  // The camera sits at z = -10; near 0.3 and far 20 put the visible range at z -9.7 to 10.
+  for (bool ortho : {true, false}) {
+    Camera* cam = MakeOrthoCamera(5, kBlue);
+    cam->orthographic = ortho;
+    cam->farClipPlane = 20;
+    for (auto [z, drawn] : {std::pair{0.0f, true}, std::pair{9.9f, true}, std::pair{10.5f, false},
+                            std::pair{-9.8f, false}, std::pair{-12.0f, false}}) {
+      SpriteRenderer* s = Square("s", {0, 0, z}, kRed, 0.5f);
+      Renderer::Get().RenderNow();
+      EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135, 240), drawn ? kRed : kBlue)) << "ortho " << ortho << " z " << z;
+      DestroyImmediate(&s->gameObject());
+    }
+    DestroyImmediate(&cam->gameObject());
+  }
+}
+
 TEST_F(RendererTest, CamerasDrawTheirLayersInDepthOrder) {
   Camera* main = MakeOrthoCamera(5, kBlue);
   main->cullingMask = ~(1 << 5);
