@@ -21,6 +21,9 @@ enum class AudioProperty { Pitch, SpatialBlend, ReverbZoneMix, DopplerLevel, Spr
 const char* AudioPropertyName(AudioProperty p);
 
 using VoiceId = uint32_t;  // 0: no voice
+// Ids are unique over every backend of the run, so a source that still holds a voice of a replaced
+// backend can never steer a voice of the new one.
+VoiceId NextVoiceId();
 
 class AudioBackend {
  public:

@@ -39,7 +39,7 @@ class MixerBackend final : public AudioBackend {
     Mix_SetPanning(channel, 255, 255);
     ApplyTo(channel, s);
     if (Mix_PlayChannel(channel, chunk, s.loop ? -1 : 0) < 0) return 0;
-    VoiceId id = next_++;
+    VoiceId id = NextVoiceId();
     owner_[static_cast<size_t>(channel)] = id;
     voices_[id] = Voice{channel, false, SDL_GetTicks64()};
     return id;
@@ -144,7 +144,6 @@ class MixerBackend final : public AudioBackend {
   std::unordered_map<VoiceId, Voice> voices_;
   std::vector<VoiceId> owner_;  // voice on each mixer channel
   std::vector<std::weak_ptr<const AudioClip>> cached_;
-  VoiceId next_ = 1;
 };
 
 }  // namespace

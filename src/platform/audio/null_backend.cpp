@@ -16,7 +16,7 @@ class NullBackend final : public AudioBackend {
 
   VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& s) override {
     if (!clip) return 0;
-    VoiceId id = next_++;
+    VoiceId id = NextVoiceId();
     voices_[id] = Voice{static_cast<double>(clip->frames()) / clip->frequency(), 0, s, false};
     return id;
   }
@@ -70,10 +70,14 @@ class NullBackend final : public AudioBackend {
     return it == voices_.end() ? nullptr : &it->second;
   }
   std::unordered_map<VoiceId, Voice> voices_;
-  VoiceId next_ = 1;
 };
 
 }  // namespace
+
+VoiceId NextVoiceId() {
+  static VoiceId next = 0;
+  return ++next;
+}
 
 std::unique_ptr<AudioBackend> MakeNullAudioBackend() { return std::make_unique<NullBackend>(); }
 
