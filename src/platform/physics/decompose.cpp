@@ -99,11 +99,41 @@ bool TryMerge(Work& a, const Work& b) {
   return true;
 }
 
+// Merges a sliver (too thin to stand alone after welding) into a piece when the union stays a
+// convex piece whose area is the sum of both.
+bool TryAbsorb(Work& a, const P2* pts, int n, double area) {
+  if (a.n + n > 16) return false;
+  std::array<P2, 16> all;
+  for (int i = 0; i < a.n; i++) all[i] = a.v[i];
+  for (int i = 0; i < n; i++) all[a.n + i] = pts[i];
+  Work m;
+  m.n = Hull(all.data(), a.n + n, m.v.data());
+  if (m.n == 0 || m.n > kMaxPieceVertices) return false;
+  m.area = Area(m.v.data(), m.n);
+  double sum = a.area + area;
+  if (std::abs(m.area - sum) > 1e-5 * sum + 1e-10) return false;
+  a = m;
+  return true;
+}
+
 class Builder {
  public:
   void Add(const P2* pts, int n) {
     Work w;
-    if (!MakeWork(pts, n, w)) return;
+    if (!MakeWork(pts, n, w)) {
+      // A sliver: joins the piece before it, or the one after.
+      double area = std::abs(Area(pts, n));
+      if (area <= 1e-12 || n > 4) return;
+      if (has_ && TryAbsorb(cur_, pts, n, area)) return;
+      orphanN_ = n;
+      orphanArea_ = area;
+      for (int i = 0; i < n; i++) orphan_[i] = pts[i];
+      return;
+    }
+    if (orphanN_) {
+      TryAbsorb(w, orphan_.data(), orphanN_, orphanArea_);
+      orphanN_ = 0;
+    }
     if (has_ && TryMerge(cur_, w)) return;
     Flush();
     cur_ = w;
@@ -125,6 +155,9 @@ class Builder {
   }
   Work cur_;
   bool has_ = false;
+  std::array<P2, 4> orphan_;
+  int orphanN_ = 0;
+  double orphanArea_ = 0;
   std::vector<Piece> out_;
 };
 

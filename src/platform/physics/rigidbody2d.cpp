@@ -83,17 +83,19 @@ b2Body* Rigidbody2D::EnsureBody() {
 
 void Rigidbody2D::ReattachColliders() {
   for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>(true))
-    if (c->attachedRigidbody() == this) c->MarkDirty();
+    if (c->attachedRigidbody() == this) {
+      c->MarkDirty();
+      reattach_.emplace_back(c);
+    }
 }
 
 void Rigidbody2D::DestroyBody() {
   if (!body_) return;
-  if (world_ && !world_->dying()) {
-    b2Vec2 v = body_->GetLinearVelocity();
-    pendingVelocity_ = Vector2(v.x, v.y);
-    pendingAngular_ = body_->GetAngularVelocity() * kRad2Deg;
-    world_->world().DestroyBody(body_);  // its shapes and joints say goodbye through the listener
-  }
+  // Velocities carry over to a body made again later (another scene's world, re-enabling).
+  b2Vec2 v = body_->GetLinearVelocity();
+  pendingVelocity_ = Vector2(v.x, v.y);
+  pendingAngular_ = body_->GetAngularVelocity() * kRad2Deg;
+  if (world_ && !world_->dying()) world_->world().DestroyBody(body_);  // shapes and joints say goodbye
   body_ = nullptr;
 }
 
@@ -127,7 +129,14 @@ void Rigidbody2D::OnDestroy() {
 void Rigidbody2D::ApplySettings() {
   if (!body_) {
     if (ReadyToSimulate()) EnsureBody();
-    return;
+    if (!body_) return;
+  }
+  if (!reattach_.empty()) {
+    // Shapes that wait to join this body, so that mass and shapes are current for the caller.
+    auto pending = std::move(reattach_);
+    reattach_.clear();
+    for (auto& c : pending)
+      if (c) c->Sync();
   }
   bool mass = false;
   if (bodyType != appliedType_) {

@@ -6,6 +6,8 @@
 // Conventions: angles in degrees, angular velocity in degrees per second, counter-clockwise positive.
 // The body follows its transform when the transform is set, and after each step writes x, y and the
 // rotation about z back (z and any tilt about x and y are kept).
+#include <vector>
+
 #include "platform/physics/physics_material2d.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/object.h"
@@ -103,6 +105,7 @@ class Rigidbody2D : public Component {
   Vector2 pendingVelocity_{0, 0};
   float pendingAngular_ = 0;
   bool badPoseLogged_ = false;
+  std::vector<Ref<Collider2D>> reattach_;
 };
 
 }  // namespace engine

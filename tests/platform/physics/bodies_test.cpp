@@ -1,0 +1,267 @@
+// Bodies: constraints, type switches, transform synchronisation, scenes, the 3D ragdoll body, bad input.
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "physics_fixture.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/target_joint2d.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/time.h"
+
+namespace physicstest {
+
+class BodiesTest : public testsupport::RuntimeTest {};
+
+TEST_F(BodiesTest, FrozenBodyHoldsExactlyWhilePushedAndFallsWhenReleased) {
+  GameObject* wall = Box({0, 2}, {1, 1}, RigidbodyType2D::Dynamic);
+  auto* rb = wall->GetComponent<Rigidbody2D>();
+  rb->constraints = RigidbodyConstraints2D::FreezeAll;
+  auto* wallLog = wall->AddComponent<ContactLog>();
+  GameObject* pusher = Box({-2, 2}, {1, 1}, RigidbodyType2D::Dynamic);
+  auto* prb = pusher->GetComponent<Rigidbody2D>();
+  prb->gravityScale = 0;
+  const Vector3 start = wall->transform().position();
+  const Quaternion startRot = wall->transform().rotation();
+  for (int i = 0; i < 120; i++) {
+    prb->AddForce({40, 0});
+    Frames(1);
+    ASSERT_EQ(wall->transform().position(), start) << "frame " << i;
+  }
+  EXPECT_EQ(wall->transform().rotation(), startRot);
+  EXPECT_EQ(wallLog->collisions.size(), 1u);      // the contact is kept, reported once
+  EXPECT_NEAR(Pos(pusher).x, -1.0f, 0.05f);        // held against the frozen body
+  rb->constraints = RigidbodyConstraints2D::None;
+  Frames(60);
+  EXPECT_LT(Pos(wall).y, 0.0f);
+}
+
+TEST_F(BodiesTest, FreezeFollowsTransformMovesWhileFrozen) {
+  GameObject* bike = Box({0, 0}, {1, 0.5f}, RigidbodyType2D::Dynamic);
+  bike->GetComponent<Rigidbody2D>()->constraints = RigidbodyConstraints2D::FreezeAll;
+  Frames(2);
+  bike->transform().SetPosition({3, 4.03f, 0});
+  Frames(30);
+  EXPECT_EQ(bike->transform().position(), Vector3(3, 4.03f, 0));
+}
+
+TEST_F(BodiesTest, StaticAndBackRestoresVelocitiesAndMass) {
+  GameObject* go = Box({0, 5}, {1, 1}, RigidbodyType2D::Dynamic);
+  go->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  rb->mass = 3;
+  rb->SetVelocity({2, -1});
+  rb->SetAngularVelocity(90);
+  Frames(3);
+  const Vector2 v = rb->velocity();
+  const float w = rb->angularVelocity();
+  rb->bodyType = RigidbodyType2D::Static;
+  const Vector3 frozenAt = go->transform().position();
+  Frames(10);
+  EXPECT_EQ(go->transform().position(), frozenAt);
+  EXPECT_EQ(rb->velocity(), Vector2(0, 0));
+  rb->bodyType = RigidbodyType2D::Dynamic;
+  rb->SetVelocity(v);
+  rb->SetAngularVelocity(w);
+  EXPECT_EQ(rb->velocity(), v);
+  EXPECT_FLOAT_EQ(rb->angularVelocity(), w);
+  EXPECT_FLOAT_EQ(rb->body()->GetMass(), 3.0f);
+  Frames(60);
+  EXPECT_NEAR(Pos(go).x, frozenAt.x + v.x, 0.01f);
+  EXPECT_NEAR(Pos(go).y, frozenAt.y + v.y, 0.01f);
+}
+
+TEST_F(BodiesTest, MassAndCentreOfMass) {
+  GameObject* go = Box({0, 0}, {2, 1}, RigidbodyType2D::Dynamic);
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  rb->useAutoMass = true;
+  EXPECT_FLOAT_EQ(rb->centerOfMass().x, 0.0f);
+  EXPECT_FLOAT_EQ(rb->mass, 2.0f);  // area at density 1
+  rb->useAutoMass = false;
+  rb->mass = 5;
+  rb->SetCenterOfMass({0.5f, 0});
+  EXPECT_FLOAT_EQ(rb->body()->GetMass(), 5.0f);
+  EXPECT_EQ(rb->centerOfMass(), Vector2(0.5f, 0));
+  // A far, tiny body keeps a valid inertia (the solver stops on one that is not positive).
+  GameObject* far = Box({0, 0}, {0.01f, 0.01f}, RigidbodyType2D::Dynamic);
+  far->GetComponent<Rigidbody2D>()->mass = 0.001f;
+  far->GetComponent<Rigidbody2D>()->SetCenterOfMass({300, 200});
+  Frames(2);
+}
+
+TEST_F(BodiesTest, PoseWritesBackXYAndZRotationKeepingZ) {
+  GameObject* go = Box({0, 0}, {1, 1}, RigidbodyType2D::Dynamic);
+  go->transform().SetPosition({1, 2, -0.5f});
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  rb->gravityScale = 0;
+  rb->SetVelocity({1, 0});
+  rb->SetAngularVelocity(45);
+  Frames(60);
+  Vector3 p = go->transform().position();
+  EXPECT_NEAR(p.x, 2.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(p.y, 2.0f);
+  EXPECT_FLOAT_EQ(p.z, -0.5f);
+  EXPECT_NEAR(go->transform().eulerAngles().z, 45.0f, 0.05f);
+  // Setting the transform moves the body.
+  go->transform().SetPosition({-5, 7, -0.5f});
+  Frames(1);
+  EXPECT_NEAR(rb->position().x, -4.983f, 1e-3f);
+  EXPECT_NEAR(rb->position().y, 7.0f, 1e-4f);
+}
+
+TEST_F(BodiesTest, ChildBodiesOfAMovingParentKeepTheirOwnMotion) {
+  GameObject* car = Box({0, 0}, {2, 0.5f}, RigidbodyType2D::Dynamic);
+  GameObject* wheel = Ball({0, -1}, 0.3f);
+  wheel->transform().SetParent(&car->transform());
+  car->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  car->GetComponent<Rigidbody2D>()->SetVelocity({3, 0});
+  wheel->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  Frames(60);
+  EXPECT_NEAR(Pos(car).x, 3.0f, 1e-3f);
+  EXPECT_NEAR(Pos(wheel).x, 0.0f, 1e-4f);  // not dragged along by its parent's writes
+}
+
+TEST_F(BodiesTest, ShapesFollowScale) {
+  GameObject* go = Box({0, 0}, {1, 1}, RigidbodyType2D::Static, "Untagged", false);
+  go->transform().SetLocalScale({3, 1, 1});
+  EXPECT_TRUE(Physics2D::OverlapPoint({1.4f, 0}));
+  EXPECT_FALSE(Physics2D::OverlapPoint({1.4f, 0.6f}));
+  GameObject* c = GameObject::Create("Circle");
+  c->transform().SetPosition({10, 0, 0});
+  c->transform().SetLocalScale({1, 2, 1});
+  c->AddComponent<CircleCollider2D>()->radius = 0.5f;
+  EXPECT_TRUE(Physics2D::OverlapPoint({10.9f, 0}));  // the larger of x and y
+  go->transform().SetLocalScale({1, 1, 1});
+  EXPECT_FALSE(Physics2D::OverlapPoint({1.4f, 0}));
+}
+
+TEST_F(BodiesTest, KeptAcrossSceneChangeGoesOnFalling) {
+  GameObject* go = Ball({0, 10}, 0.5f);
+  Frames(30);
+  Vector2 v = go->GetComponent<Rigidbody2D>()->velocity();
+  DontDestroyOnLoad(go);
+  SceneManager::NewEmptyScene("Next");
+  Frames(1);
+  auto* rb = go->GetComponent<Rigidbody2D>();
+  ASSERT_NE(rb->body(), nullptr);
+  EXPECT_EQ(rb->world(), SceneManager::PersistentScene().FindExtension<PhysicsWorld>());
+  EXPECT_NEAR(rb->velocity().y, v.y - 9.81f / 60, 1e-3f);
+  EXPECT_EQ(Physics2D::OverlapPoint(Pos(go)), go->GetComponent<CircleCollider2D>());
+}
+
+TEST_F(BodiesTest, TargetJointPullsTowardTarget) {
+  GameObject* pen = Ball({0, 0}, 0.1f);
+  pen->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  auto* joint = pen->AddComponent<TargetJoint2D>();
+  Frames(1);
+  EXPECT_EQ(joint->target, Vector2(0, 0));  // configured from the anchor
+  joint->SetTarget({2, 1});
+  Frames(120);
+  EXPECT_NEAR(Pos(pen).x, 2.0f, 0.02f);
+  EXPECT_NEAR(Pos(pen).y, 1.0f, 0.02f);
+}
+
+TEST_F(BodiesTest, RagdollBodyTakesAForceForOneStep) {
+  GameObject* go = GameObject::Create("Rider");
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->mass = 50;
+  rb->AddForce({0, 2000, 0});
+  Frames(1);
+  const float dt = Time::fixedDeltaTime();
+  EXPECT_NEAR(rb->velocity().y, (2000.0f / 50 - 9.81f) * dt, 1e-4f);
+  Frames(1);
+  EXPECT_NEAR(rb->velocity().y, (2000.0f / 50 - 9.81f) * dt - 9.81f * dt, 1e-4f);
+  EXPECT_GT(go->transform().position().y, 0.0f);
+}
+
+TEST_F(BodiesTest, BadInputIsLoggedAndIgnored) {
+  LogCapture log;
+  const float nan = NAN, inf = INFINITY;
+  GameObject* ground = Box({0, -1}, {10, 1}, RigidbodyType2D::Static);
+  (void)ground;
+  GameObject* a = Box({0, 1}, {1, 1}, RigidbodyType2D::Dynamic);
+  a->transform().SetPosition({nan, 0, 0});
+  GameObject* b = Box({2, 1}, {inf, 1}, RigidbodyType2D::Dynamic);
+  GameObject* c = Box({4, 1}, {0, 0}, RigidbodyType2D::Dynamic);
+  GameObject* d = Ball({6, 1}, 0);
+  GameObject* e = GameObject::Create("Poly");
+  e->AddComponent<PolygonCollider2D>()->SetPath(0, {{0, 0}, {1, nan}, {1, 1}});
+  GameObject* f = GameObject::Create("Line");
+  f->AddComponent<PolygonCollider2D>()->SetPath(0, {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+  a->GetComponent<Rigidbody2D>()->SetVelocity({nan, 1});
+  a->GetComponent<Rigidbody2D>()->AddForce({0, inf});
+  a->GetComponent<Rigidbody2D>()->mass = -2;
+  // A wheel whose wheel is destroyed.
+  GameObject* chassis = Box({8, 1}, {1, 0.3f}, RigidbodyType2D::Dynamic);
+  GameObject* wheel = Ball({8, 0.6f}, 0.2f);
+  auto* wj = chassis->AddComponent<WheelJoint2D>();
+  wj->connectedBody = wheel->GetComponent<Rigidbody2D>();
+  wj->suspension.frequency = nan;
+  Frames(2);
+  ASSERT_NE(wj->joint(), nullptr);
+  Destroy(wheel);
+  Frames(2);
+  EXPECT_EQ(wj->joint(), nullptr);
+  EXPECT_FALSE(Physics2D::Raycast({nan, 0}, {1, 0}));
+  EXPECT_EQ(Physics2D::OverlapBox({0, 0}, {inf, 1}, 0), nullptr);
+  Frames(60);
+  for (GameObject* go : {a, b, c, d})
+    EXPECT_TRUE(std::isfinite(go->GetComponent<Rigidbody2D>()->position().x)) << go->name;
+  EXPECT_EQ(b->GetComponent<Collider2D>()->shapeCount(), 0);
+  EXPECT_EQ(c->GetComponent<Collider2D>()->shapeCount(), 0);
+  EXPECT_EQ(d->GetComponent<Collider2D>()->shapeCount(), 0);
+  EXPECT_EQ(e->GetComponent<Collider2D>()->shapeCount(), 0);
+  EXPECT_EQ(f->GetComponent<Collider2D>()->shapeCount(), 0);
+  for (const char* part : {"pose that is not finite", "size (inf, 1)", "size (0, 0)", "radius 0", "not finite",
+                           "encloses no area", "velocity must be finite", "force must be finite",
+                           "mass must be a positive number", "connected body has been destroyed"})
+    EXPECT_TRUE(log.Contains(part)) << part;
+}
+
+class SettingsFileTest : public testsupport::RuntimeTest {
+ protected:
+  void TearDown() override {
+    Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+    Physics2D::ReloadSettings();
+    testsupport::RuntimeTest::TearDown();
+  }
+  void Load(const std::string& text) {
+    auto dir = std::filesystem::temp_directory_path() / "inkbike_physics_settings";
+    std::filesystem::create_directories(dir / "Configuration");
+    std::ofstream(dir / "Configuration" / "Physics2D.json") << text;
+    Resources::SetContentRoot(dir);
+    Physics2D::ReloadSettings();
+  }
+};
+
+TEST_F(SettingsFileTest, ReadsTheMatrixAndGravity) {
+  Load(R"({"gravity": {"x": 1, "y": -5}, "ignoreLayerPairs": [[8, 9], [3, 3], [40, 1], "x"]})");
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9));
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(9, 8));
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 3));
+  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+  EXPECT_EQ(Physics2D::GetLayerCollisionMask(8), ~(1u << 9));
+  EXPECT_EQ(Physics2D::gravity(), Vector2(1, -5));
+}
+
+TEST_F(SettingsFileTest, MalformedFileGivesDefaults) {
+  LogCapture log;
+  Load("{not json");
+  EXPECT_TRUE(log.Contains("Physics2D.json\" is not a JSON object"));
+  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));
+  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 9));
+}
+
+TEST(PhysicsSettings, ShippedFileLoadsCleanly) {
+  Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+  LogCapture log;
+  Physics2D::ReloadSettings();
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));
+}
+
+}  // namespace physicstest
