@@ -118,13 +118,13 @@ void Audio::Play(float volume) {
   if (Pooled && !SoundManager::RestoreAudioFromPool(type_, audioID_)) return;
   if (IsBasicAudio) {
     // The shared source is not this channel's: only the one-shot started here is.
-    if (auto* own = OwnSource()) own->Stop();
+    // A source of its own from plays before is let go, disabled, for other channels to take.
+    if (auto* own = OwnSource()) own->SetEnabled(false);
     source_ = SoundManager::GlobalAudioSource();
     sharedSource_ = true;
-    if (auto* s = source_.Get()) {
-      if (oneShot_) s->StopOneShot(oneShot_);
-      oneShot_ = s->PlayOneShot(clip_, 1);
-    }
+    // Alongside whatever the shared source plays, an earlier one-shot of this channel included; the
+    // channel follows its newest one.
+    if (auto* s = source_.Get()) oneShot_ = s->PlayOneShot(clip_, 1);
   } else {
     if (sharedSource_) {
       if (auto* s = source_.Get(); s && oneShot_) s->StopOneShot(oneShot_);

@@ -214,9 +214,30 @@ TEST_F(SoundChannels, PersistentMusicSurvivesASceneLoadAndTheRestIsSwept) {
   EXPECT_EQ(sounds.count(laterId), 1u);
   ASSERT_EQ(sounds.count(onSceneId), 1u);
   EXPECT_FALSE(sounds.at(onSceneId)->AudioSource());
-  EXPECT_TRUE(SoundManager::GlobalAudioSource());
   Frames(60);
   EXPECT_TRUE(SoundManager::GetAudio(themeId)->IsPlaying());
+}
+
+TEST_F(SoundChannels, BasicChannelsSteerOnlyTheirOwnOneShotOnTheSharedSource) {
+  Clip shortClip = MakeClip("short", 0.05f), longClip = MakeClip("long", 1);
+  Ref<AudioSource> shared = SoundManager::GlobalAudioSource();
+  int a = SoundManager::PlayBasicSound(shortClip, 0.5f);
+  int b = SoundManager::PlayBasicSound(longClip, 1);
+  Frames(1);
+  EXPECT_EQ(SoundManager::GetAudio(a)->AudioSource(), shared.Get());
+  EXPECT_EQ(shared->volume(), 1);  // the channels' levels go to their one-shots, not to the source
+  SoundManager::GetAudio(b)->Pause();
+  Frames(5);  // the short one ends and is pooled; the paused long one waits
+  EXPECT_EQ(SoundManager::Pool().count(a), 1u);
+  EXPECT_EQ(SoundManager::Table(AudioType::Sound).count(b), 1u);
+  EXPECT_TRUE(shared->enabled());
+  SoundManager::GetAudio(b)->Resume();
+  Frames(1);
+  EXPECT_TRUE(SoundManager::GetAudio(b)->IsPlaying());
+  ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
+  Frames(2);
+  EXPECT_TRUE(shared);  // swept channels leave the shared source in place
+  EXPECT_EQ(SoundManager::GlobalAudioSource(), shared.Get());
 }
 
 TEST_F(SoundChannels, PreparedChannelsWaitUntilPlayed) {
