@@ -148,13 +148,14 @@ Canvas Bike() {
     c.Ring(x, hubY, r - 8, r - 6, kRim);
     c.Circle(x, hubY, 3.5f, kRim);
   }
-  c.Capsule(rearX, hubY, 58, 40, 4, kBikeRed);       // swing arm
-  c.Capsule(58, 40, 88, 26, 4, kBikeRed);            // frame to the head
-  c.Capsule(88, 26, frontX, hubY, 3, kRim);          // fork
-  c.Capsule(48, 30, 70, 30, 7, kBikeRed);            // tank and body
-  c.Capsule(30, 28, 50, 28, 4, kInk);                // seat
-  c.Capsule(86, 24, 80, 14, 2.5f, kInk);             // handlebar
-  c.Capsule(50, 44, 64, 44, 5, kInk);                // engine
+  c.Capsule(rearX, hubY, 58, 48, 4, kBikeRed);       // swing arm
+  c.Capsule(32, 30, 58, 46, 3, kBikeRed);            // rear frame under the seat
+  c.Capsule(58, 48, 88, 24, 4, kBikeRed);            // down tube to the head
+  c.Capsule(88, 24, frontX, hubY, 3, kRim);          // fork
+  c.Capsule(50, 31, 76, 28, 7, kBikeRed);            // tank and body
+  c.Capsule(28, 27, 52, 27, 4, kInk);                // seat
+  c.Circle(60, 47, 8, kInk);                         // engine
+  c.Capsule(86, 22, 80, 12, 2.5f, kInk);             // handlebar
   return c;
 }
 
