@@ -1,6 +1,10 @@
 #include "data/csv_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "data/csv_helper.h"
 #include "data/data_error.h"
@@ -134,6 +138,23 @@ TEST(CsvGroups, IdFromFileName) {
   EXPECT_EQ(CSVHelper::GetIdFromFileName("a_3_b"), 3);
   for (const char* bad : {"level", "level_", "a__3", "a_x_3"})
     EXPECT_THROW(CSVHelper::GetIdFromFileName(bad), DataError) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadDataHelperTest, FileOperations) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("data_helper_" + std::to_string(::getpid())) / "a" / "b";
+  LoadDataHelper helper;
+  helper.CreateDirectory(dir.string());
+  helper.CreateDirectory(dir.string());
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  std::ofstream(dir / "t.csv", std::ios::binary) << "id\r\n1";
+  EXPECT_EQ(helper.ReadDataText((dir / "t.csv").string()), "id\r\n1");
+  EXPECT_THROW(helper.ReadDataText((dir / "missing.csv").string()), DataError);
+  std::filesystem::remove_all(dir.parent_path().parent_path());
 }
 
 }  // namespace
