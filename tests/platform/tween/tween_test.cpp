@@ -212,3 +212,32 @@ TEST_F(TweenTest, PathPassesThroughEveryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three endless back-and-forth loops on unscaled time, as a swinging arrow uses them.
+TEST_F(TweenTest, SwingingArrowLoopsStayInStepAndFreezeWhenKilled) {
+  Transform& arrow = GameObject::Create("Arrow")->transform();
+  arrow.SetLocalEulerAngles({0, 0, -70});
+  arrow.SetLocalPosition({-300, 454, 0});
+  Tweens::LocalMoveX(arrow, 300, 2).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+  Tweens::LocalRotate(arrow, {0, 0, -110}, 2).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+  Tweens::LocalMoveY(arrow, 515, 1).SetEase(Ease::OutCubic).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+  Time::SetTimeScale(0);
+  Seconds(1);
+  EXPECT_NEAR(arrow.localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(arrow.localPosition().y, 515, 1e-3);
+  EXPECT_NEAR(DeltaAngle(0, arrow.localEulerAngles().z), -90, 1e-3);
+  Seconds(1);
+  EXPECT_NEAR(arrow.localPosition().x, 300, 1e-3);
+  EXPECT_NEAR(arrow.localPosition().y, 454, 1e-3);
+  EXPECT_NEAR(DeltaAngle(0, arrow.localEulerAngles().z), -110, 1e-3);
+  Seconds(0.5f);
+  EXPECT_EQ(Tweens::Kill(&arrow), 3);
+  Vector3 frozen = arrow.localPosition();
+  Seconds(1);
+  EXPECT_EQ(arrow.localPosition(), frozen);
+  EXPECT_NEAR(frozen.x, 150, 1e-3);
+}
+
+}  // namespace

@@ -101,6 +101,16 @@ TEST_F(ScreenFrame, WindowsCloseThemselvesAndCoveredWindowsComeBack) {
   EXPECT_FALSE(p->gameObject().activeSelf());
   EXPECT_TRUE(frame->openWindows().empty());
   EXPECT_EQ(static_cast<TestWindow*>(w)->opens, 2);
+
+  // A full window in front hides one that hides on losing the foreground, until it closes.
+  frame->OpenWindow("Screens/Tests/Window");
+  UIWindow* front = frame->OpenWindow("Screens/Tests/Window2");
+  Seconds(0.5f);
+  EXPECT_FALSE(w->gameObject().activeSelf());
+  EXPECT_GT(front->transform().GetSiblingIndex(), w->transform().GetSiblingIndex());
+  front->Close();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(static_cast<TestWindow*>(w)->opens, 4);
 }
 
 TEST_F(ScreenFrame, MissingTemplatesAndTemplatesWithoutAScreenAreLogged) {
