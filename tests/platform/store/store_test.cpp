@@ -15,6 +15,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/scrambled_store.h"
 #include "platform/store/store_file.h"
+#include "platform/store/temp_data_folder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -40,20 +41,7 @@ ENGINE_DEFINE_RECORD(Bag, owner, items)
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/inkbike-store-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    Options().dataDir = dir_;
-    PlayerPrefs::Reload();
-    ObscuredPrefs::Reload();
-  }
-  void TearDown() override {
-    SetAtomicWriteHookForTests(nullptr);
-    PlayerPrefs::Reload();
-    ObscuredPrefs::Reload();
-    Options().dataDir.clear();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { SetAtomicWriteHookForTests(nullptr); }
   static std::string Read(const fs::path& p) {
     std::string s;
     EXPECT_TRUE(ReadWholeFile(p, s));
@@ -65,7 +53,8 @@ class StoreTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
+  testsupport::TempDataFolder data_;
+  fs::path dir_ = data_.path();
 };
 
 // ---- Atomic writes
