@@ -35,6 +35,32 @@ void Send(GameObject* go, F&& f) {
     if (Component* c = r.Get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
 }
 
+// Keeps a canvas over what the main camera sees, so that UI world positions are the game world's:
+// an orthographic camera's view at z = 0, or a perspective camera's view where its centre line meets
+// the z = 0 plane, facing the camera.
+void PlaceAtCamera(Transform& root, float canvasHeight) {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  Vector3 cp = cam->transform().position();
+  Vector3 want;
+  Quaternion rot = QuaternionIdentity();
+  float unit;
+  if (cam->orthographic) {
+    want = {cp.x, cp.y, 0};
+    unit = 2 * cam->orthographicSize / canvasHeight;
+  } else {
+    Vector3 fwd = cam->transform().forward();
+    if (fwd.z < 1e-3f || cp.z >= 0) return;
+    float d = -cp.z / fwd.z;
+    want = cp + fwd * d;
+    rot = cam->transform().rotation();
+    unit = 2 * d * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad) / canvasHeight;
+  }
+  if (root.position() != want) root.SetPosition(want);
+  if (root.localScale() != Vector3(unit)) root.SetLocalScale(Vector3(unit));
+  if (root.localRotation() != rot) root.SetLocalRotation(rot);
+}
+
 Matrix3 LocalMatrix(const Transform& t) {
   Vector3 p = t.localPosition();
   Vector3 s = t.localScale();
@@ -107,17 +133,7 @@ void UiSystem::Layout() {
   Vector2 ref(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
   for (Canvas* c : order) {
     Transform& root = c->transform();
-    if (c->renderMode == CanvasRenderMode::Camera && !root.parent()) {
-      // Keep the canvas over what the main camera sees, so UI world positions are game world ones.
-      if (Camera* cam = Camera::main(); cam && cam->orthographic) {
-        Vector3 cp = cam->transform().position();
-        Vector3 want(cp.x, cp.y, 0);
-        float unit = 2 * cam->orthographicSize / size.y;
-        if (root.position() != want) root.SetPosition(want);
-        if (root.localScale() != Vector3(unit, unit, unit)) root.SetLocalScale(Vector3(unit));
-        if (root.localRotation() != QuaternionIdentity()) root.SetLocalRotation(QuaternionIdentity());
-      }
-    }
+    if (c->renderMode == CanvasRenderMode::Camera && !root.parent()) PlaceAtCamera(root, size.y);
     auto* rt = c->GetComponent<RectTransform>();
     if (!rt) continue;
     rt->ForceSize(size);

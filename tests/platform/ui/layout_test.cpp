@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/camera.h"
 #include "platform/runtime/app_options.h"
 #include "ui_fixture.h"
 
@@ -90,6 +91,27 @@ TEST_F(Layout, GroupAlphaMultipliesAndNonBlockingGroupsLetThePointerThrough) {
   outer->blocksRaycasts = false;
   Frames(1);
   EXPECT_EQ(UiSystem::Get().Raycast({100, 100}), &back->gameObject());
+}
+
+// A UI element's world position is where the main camera shows it on screen, so world moves of UI
+// objects (flying coins) land where they should.
+TEST_F(Layout, CanvasWorldPositionsMatchTheMainCamera) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform().SetPosition({3, 4, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  GameObject* canvas = NewCanvas();
+  RectTransform* e = Element(canvas, "E", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-40, -60});
+  for (bool ortho : {true, false}) {
+    cam->orthographic = ortho;
+    Frames(1);
+    Vector3 world = e->transform().position();
+    Vector3 screen = cam->WorldToScreenPoint(world);
+    Vector2 expected = CanvasToScreen({540 - 40, 960 - 60});
+    EXPECT_NEAR(screen.x, expected.x, 0.05f) << (ortho ? "orthographic" : "perspective");
+    EXPECT_NEAR(screen.y, expected.y, 0.05f) << (ortho ? "orthographic" : "perspective");
+    EXPECT_NEAR(world.z, 0, 1e-4f);
+  }
 }
 
 }  // namespace
