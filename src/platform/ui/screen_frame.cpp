@@ -31,6 +31,7 @@ void UIScreen::ShowScreen(bool animate) {
   CanvasGroup& g = GroupOf(*this);
   Tweens::Kill(&g);
   visible_ = true;
+  g.blocksRaycasts = true;
   gameObject().SetActive(true);
   if (animate && transitionTime > 0) {
     g.alpha = 0;
@@ -48,6 +49,7 @@ void UIScreen::HideScreen(bool animate) {
   visible_ = false;
   CanvasGroup& g = GroupOf(*this);
   Tweens::Kill(&g);
+  g.blocksRaycasts = false;  // a screen on its way out takes no more presses
   if (!gameObject().activeSelf()) return;
   if (animate && transitionTime > 0) {
     GameObject* go = &gameObject();

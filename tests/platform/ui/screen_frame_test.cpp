@@ -72,12 +72,16 @@ TEST_F(ScreenFrame, ShowPanelHidesTheOtherPanelsAnimated) {
   UIPanel* b = frame->ShowPanel("Screens/Tests/PanelB");
   EXPECT_FALSE(a->isVisible());
   EXPECT_TRUE(a->gameObject().activeSelf()) << "still fading out";
+
   Seconds(0.5f);
   EXPECT_FALSE(a->gameObject().activeSelf());
   EXPECT_TRUE(b->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(b->GetComponent<CanvasGroup>()->alpha, 1);
 
   frame->HideAllPanels(true);
+  Frames(1);
+  EXPECT_TRUE(b->gameObject().activeSelf());
+  EXPECT_EQ(UiSystem::Get().Raycast({270, 480}), nullptr) << "a screen on its way out takes no presses";
   frame->ShowPanel("Screens/Tests/PanelB");  // shown again while it fades: the fade is cancelled
   Seconds(0.5f);
   EXPECT_TRUE(b->gameObject().activeSelf());
