@@ -9,10 +9,11 @@ ENGINE_DEFINE_COMPONENT(TweenAnimation, Component, animationType, endValue, dura
                         id, autoPlay, autoKill, ignoreTimeScale)
 
 void TweenAnimation::OnEnable() {
-  if (!tween_.IsActive() && !tween_.IsComplete()) Create();
+  if (!created_) Create();
 }
 
 void TweenAnimation::Create() {
+  created_ = true;
   tween_.Kill();
   Transform& t = transform();
   switch (animationType) {

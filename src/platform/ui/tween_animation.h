@@ -25,11 +25,13 @@ class TweenAnimation : public Component {
   bool ignoreTimeScale = false;
 
   Tween tween() const { return tween_; }
+  // Makes the tween now (again: the earlier one is killed).
   void Create();
   void OnEnable() override;
 
  private:
   Tween tween_;
+  bool created_ = false;
 };
 
 }  // namespace engine
