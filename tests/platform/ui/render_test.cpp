@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/content.h"
+#include "platform/ui/particles.h"
 #include "platform/ui/ui_tweens.h"
 #include "ui_fixture.h"
 
@@ -65,6 +67,37 @@ TEST_F(UiRender, FillAndAlphaTweensShowOnScreen) {
     for (int x = 120; x < 420; x += 2)
       if (Renderer::Get().ReadPixel(x, y).r > 0.5f) lit++;
   EXPECT_GT(lit, 20);
+}
+
+TEST_F(UiRender, ParticlesDrawInTheWorldAndOnACanvas) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform().SetPosition({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->backgroundColor = Color::Black();
+  auto* world = GameObject::Create("Boom")->AddComponent<ParticleEmitter>();
+  world->transform().SetPosition({-2, 0, 0});  // screen x 270 - 2 * 96 = 78
+  world->burstCount = 1;
+  world->speed = 0;
+  world->startSize = world->endSize = 1;  // 96 px at 5 units half-height on 960 px
+  world->startColor = world->endColor = {1, 0, 0, 1};
+  world->Play();
+
+  GameObject* canvas = NewCanvas();
+  RectTransform* holder = Element(canvas, "Fx", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {300, 0});
+  auto* ui = holder->gameObject().AddComponent<ParticleEmitter>();
+  ui->burstCount = 1;
+  ui->speed = 0;
+  ui->startSize = ui->endSize = 100;  // canvas units: 50 px
+  ui->startColor = ui->endColor = {0, 1, 0, 1};
+  Frames(1);  // laid out: the emitter is in place
+  ui->Play();
+  Frames(1);
+  ExpectColour(78, 480, {1, 0, 0, 1});
+  ExpectColour(78 + 60, 480, Color::Black());
+  ExpectColour(420, 480, {0, 1, 0, 1});  // canvas x 300 is screen x 420
+  ExpectColour(420 + 30, 480, Color::Black());
 }
 
 }  // namespace
