@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/object.h"
+#include "platform/ui/widgets.h"
 
 class Extensions {
  public:
@@ -56,6 +57,12 @@ class Extension {
   template <class T>
   static T* Cast(engine::Component* component) {
     return dynamic_cast<T*>(component);
+  }
+  // Adds a click handler that calls `callback` when it is set.
+  static void AddListener(engine::Button* button, std::function<void()> callback, const std::string& /*buttonName*/) {
+    button->onClick.AddListener([callback] {
+      if (callback) callback();
+    });
   }
   static void PlayClick(const std::function<void()>& callback, const std::string& /*buttonName*/) {
     if (callback) callback();

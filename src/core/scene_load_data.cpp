@@ -36,7 +36,8 @@ engine::Routine SceneLoadData::LoadResource() {
       if (SceneLoadData* s = self.Get()) s->consentChecked = true;
     });
   }
-  co_await engine::WaitUntil{[this] { return consentChecked; }};
+  engine::WaitUntil consentKnown{[this] { return consentChecked; }};
+  co_await consentKnown;
 
   GameManager::Instance();
   if (BaseTracking* tracking = BaseTracking::Instance()) tracking->Init();
