@@ -21,13 +21,9 @@ Vector2 AnchorRef(Vector2 pmin, Vector2 pmax, const RectTransform& r) {
 }
 }  // namespace
 
-void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax, Vector2 rmin, Vector2 rmax, Vector2& refMin,
-                                     Vector2& refMax) {
+void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax) {
   Vector2 span = pmax - pmin;
   size_ = (anchorMax - anchorMin) * span + sizeDelta;
-  Vector2 refSize = (anchorMax - anchorMin) * (rmax - rmin) + sizeDelta;
-  refMin = -pivot * refSize;
-  refMax = (Vector2(1) - pivot) * refSize;
   parentSize_ = span;
 
   Vector2 ref = AnchorRef(pmin, pmax, *this);
@@ -37,10 +33,8 @@ void RectTransform::LayoutFromParent(Vector2 pmin, Vector2 pmax, Vector2 rmin, V
     Vector3 p = transform().localPosition();
     shift = ref + anchoredPosition - Vector2(p.x, p.y);
     anchoredPosition = {kUnset, kUnset};
-  } else if (!laidOut_) {
-    shift = ref - AnchorRef(rmin, rmax, *this);  // authored against the reference canvas
-  } else if (parent == lastParent_) {
-    shift = ref - lastAnchorRef_;
+  } else if (laidOut_ && parent == lastParent_) {
+    shift = ref - lastAnchorRef_;  // the parent changed size: keep the place relative to the anchors
   }
   if (shift.x != 0 || shift.y != 0) {
     Vector3 p = transform().localPosition();

@@ -5,9 +5,9 @@
 // parent's size changes (the local position moves with the anchors' reference point).
 //
 // The canvas is 1080 x 1920 units at reference, scaled to the screen by matching the width: the
-// canvas is always 1080 units wide and as tall as the screen's aspect makes it. Templates are laid
-// out against the reference size; elements anchored to the top or bottom follow those edges on
-// screens of another aspect.
+// canvas is always 1080 units wide and as tall as the screen's aspect makes it. Templates place
+// elements by `anchoredPosition` (relative to their anchors, so an element anchored to the top stays
+// at the top on any aspect) or by the Transform's local position, taken as it is.
 #include <glm/mat3x3.hpp>
 
 #include "platform/runtime/object.h"
@@ -24,7 +24,7 @@ class RectTransform : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 sizeDelta{100, 100};  // size minus the anchors' span
   // Where a template places the pivot, relative to the anchors' reference point: applied once, at
-  // the first layout. Unset, the Transform's local position stands (authored on the reference canvas).
+  // the first layout (or when a screen is first shown). Unset, the Transform's local position stands.
   Vector2 anchoredPosition{kUnset, kUnset};
   static constexpr float kUnset = -1e30f;
 
@@ -44,8 +44,7 @@ class RectTransform : public Component {
   bool ContainsCanvasPoint(Vector2 p) const;
 
   // Layout internals.
-  void LayoutFromParent(Vector2 parentMin, Vector2 parentMax, Vector2 refParentMin, Vector2 refParentMax,
-                        Vector2& refMin, Vector2& refMax);
+  void LayoutFromParent(Vector2 parentMin, Vector2 parentMax);
   void SetCanvasMatrix(const Matrix3& m) { toCanvas_ = m; }
   void ForceSize(Vector2 s) { size_ = s; }
 

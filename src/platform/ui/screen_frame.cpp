@@ -5,6 +5,7 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/ui/element.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ void UIScreen::ShowScreen(bool animate) {
   } else {
     g.alpha = 1;
   }
+  // Laid out at once, so the screen's own steps read the places its template gives.
+  UiSystem::Get().Layout();
   OnOpen();
 }
 

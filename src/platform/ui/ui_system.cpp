@@ -130,7 +130,6 @@ void UiSystem::Layout() {
   std::stable_sort(order.begin(), order.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   Vector2 size = Canvas::CanvasSize();
-  Vector2 ref(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
   for (Canvas* c : order) {
     Transform& root = c->transform();
     if (c->renderMode == CanvasRenderMode::Camera && !root.parent()) PlaceAtCamera(root, size.y);
@@ -148,13 +147,13 @@ void UiSystem::Layout() {
     for (auto& comp : c->gameObject().components())
       if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->isActiveAndEnabled())
         items_.push_back({gr, nullptr, rt, Matrix3(1), alpha, gr->raycastTarget && blocks, -1});
-    for (Transform* ch : root.children()) Visit(*ch, Matrix3(1), mn, mx, -ref * 0.5f, ref * 0.5f, alpha, blocks, -1);
+    for (Transform* ch : root.children()) Visit(*ch, Matrix3(1), mn, mx, alpha, blocks, -1);
   }
   laidOutFrame_ = Time::frameCount();
 }
 
-void UiSystem::Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 pmax, Vector2 rmin, Vector2 rmax,
-                     float alpha, bool blocks, int clip) {
+void UiSystem::Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 pmax, float alpha, bool blocks,
+                     int clip) {
   GameObject& go = t.gameObject();
   if (!go.activeSelf() || go.IsDestroyed()) return;
   RectTransform* rt = nullptr;
@@ -169,8 +168,8 @@ void UiSystem::Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 
       mask = true;
     }
   }
-  Vector2 mn(0), mx(0), rmn(0), rmx(0);
-  if (rt) rt->LayoutFromParent(pmin, pmax, rmin, rmax, rmn, rmx);
+  Vector2 mn(0), mx(0);
+  if (rt) rt->LayoutFromParent(pmin, pmax);
   Matrix3 m = parent * LocalMatrix(t);
   if (rt) {
     rt->SetCanvasMatrix(m);
@@ -201,7 +200,7 @@ void UiSystem::Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 
     clips_.push_back({lo, hi});
     childClip = static_cast<int>(clips_.size()) - 1;
   }
-  for (Transform* ch : t.children()) Visit(*ch, m, mn, mx, rmn, rmx, alpha, blocks, childClip);
+  for (Transform* ch : t.children()) Visit(*ch, m, mn, mx, alpha, blocks, childClip);
 }
 
 bool UiSystem::InClip(int clip, Vector2 p) const {

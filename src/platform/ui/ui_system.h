@@ -81,8 +81,7 @@ class UiSystem : public Module {
   struct Clip {
     Vector2 min, max;  // canvas units
   };
-  void Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 pmax, Vector2 rmin, Vector2 rmax,
-             float alpha, bool blocks, int clip);
+  void Visit(Transform& t, const Matrix3& parent, Vector2 pmin, Vector2 pmax, float alpha, bool blocks, int clip);
   bool InClip(int clip, Vector2 p) const;
 
   struct PointerState {

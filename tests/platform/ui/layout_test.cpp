@@ -53,22 +53,22 @@ TEST_F(Layout, RotatedAndZeroScaledElements) {
   EXPECT_EQ(UiSystem::Get().Raycast({270, 480}), nullptr);
 }
 
-TEST_F(Layout, TallerScreenKeepsTopAnchoredElementsAtTheTop) {
+TEST_F(Layout, AnchoredPlacesFollowTheScreensAspect) {
   Options().windowHeight = 1080;  // canvas 1080 x 2160: 120 units more above and below
   GameObject* canvas = NewCanvas();
-  RectTransform* top = Element(canvas, "Top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100},
-                                {RectTransform::kUnset, RectTransform::kUnset});
-  top->transform().SetLocalPosition({0, 960, 0});  // authored at the top of the reference canvas
+  RectTransform* top = Element(canvas, "Top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100}, {0, -10});
   RectTransform* mid = Element(canvas, "Mid", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100},
                                {RectTransform::kUnset, RectTransform::kUnset});
-  mid->transform().SetLocalPosition({0, 100, 0});
+  mid->transform().SetLocalPosition({0, 100, 0});  // a plain local position is kept as it is
   Frames(1);
   Options().windowHeight = 960;
-  EXPECT_FLOAT_EQ(top->transform().localPosition().y, 1080);
+  EXPECT_FLOAT_EQ(top->transform().localPosition().y, 1070);
   EXPECT_FLOAT_EQ(mid->transform().localPosition().y, 100);
   EXPECT_EQ(Canvas::CanvasSize(), Vector2(1080, 1920));
   Frames(1);
-  EXPECT_FLOAT_EQ(top->transform().localPosition().y, 960) << "follows the top edge back";
+  EXPECT_FLOAT_EQ(top->transform().localPosition().y, 950) << "follows the top edge when the screen changes";
+  EXPECT_EQ(top->GetAnchoredPosition(), Vector2(0, -10));
+  EXPECT_FLOAT_EQ(mid->transform().localPosition().y, 100);
 }
 
 TEST_F(Layout, GroupAlphaMultipliesAndNonBlockingGroupsLetThePointerThrough) {

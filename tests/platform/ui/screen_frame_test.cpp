@@ -27,7 +27,11 @@ class TestWindow : public UIWindow {
   ENGINE_COMPONENT(TestWindow)
  public:
   int opens = 0;
-  void OnOpen() override { opens++; }
+  Vector3 closeAtOpen{-1};
+  void OnOpen() override {
+    opens++;
+    if (Transform* c = transform().Find("Close")) closeAtOpen = c->localPosition();
+  }
 };
 ENGINE_DEFINE_COMPONENT(TestWindow, engine::UIWindow, opens)
 
@@ -90,6 +94,8 @@ TEST_F(ScreenFrame, ShowPanelHidesTheOtherPanelsAnimated) {
 TEST_F(ScreenFrame, WindowsCloseThemselvesAndCoveredWindowsComeBack) {
   UIWindow* w = frame->OpenWindow("Screens/Tests/Window");
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(static_cast<TestWindow*>(w)->closeAtOpen, Vector3(400, 300, 0))
+      << "the template's anchored places are in force when the screen's own steps run";
   UIWindow* p = frame->OpenWindow("Screens/Tests/Popup");
   EXPECT_TRUE(w->isVisible()) << "a popup hides nothing";
   EXPECT_EQ(frame->openWindows(), (std::vector<UIWindow*>{w, p}));
