@@ -19,7 +19,7 @@ class Splitter {
     if (!literal_) {
       try {
         regex_ = std::make_unique<std::regex>(pattern);
-      } catch (const std::regex_error& e) {
+      } catch (const std::regex_error&) {
         throw DataError("CSV separator pattern is not valid: " + pattern);
       }
     }

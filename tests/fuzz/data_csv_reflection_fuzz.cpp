@@ -65,8 +65,9 @@ void RoundTrips(const fuzzrecords::Entry& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::LogCapture quiet;  // the id and value mode logs each missing field
-  quiet.Clear();
+  // The id and value mode logs each missing field.
+  static const bool quiet = (engine::SetConsoleLogLevel(engine::LogLevel::Error), true);
+  (void)quiet;
   std::string text(reinterpret_cast<const char*>(data), size);
   Try([&] {
     for (auto& e : CsvReader::Deserialize<fuzzrecords::Entry>(text, ',')) RoundTrips(e);
