@@ -15,7 +15,7 @@
 #include "platform/sdk/social_sdk.h"
 #include "platform/store/scrambled_store.h"
 
-ENGINE_DEFINE_COMPONENT(SceneLoadData, engine::Component)
+ENGINE_DEFINE_COMPONENT(SceneLoadData, engine::Component, loadingSlider)
 
 using engine::sdk::MediationConsent;
 using engine::sdk::SocialSdk;
@@ -88,7 +88,7 @@ engine::Routine SceneLoadData::DoLoadTargetLevelAsync(std::string sceneName) {
       co_await engine::NextFrame{};
       co_return;
     }
-    // The loading bar is drawn by the UI layer; until it is placed in the scene it is absent.
+    if (engine::Image* bar = loadingSlider.Get()) bar->SetFillAmount(asyncLoad_->progress());
     currentTime_ += 0.01f;
     if (currentTime_ >= minLoadTime) {
       if (!onFinish_) {

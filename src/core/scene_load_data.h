@@ -8,6 +8,7 @@
 
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
+#include "platform/ui/graphic.h"
 
 class SceneLoadData : public engine::Component {
   ENGINE_COMPONENT(SceneLoadData)
@@ -29,6 +30,12 @@ class SceneLoadData : public engine::Component {
   engine::Routine DoLoadTargetLevelAsync(std::string sceneName);
 
   float minLoadTime = 1.0f;
+
+ public:
+  // The loading bar: an image whose fill amount follows the load's progress; may be absent.
+  engine::Ref<engine::Image> loadingSlider;
+
+ private:
   bool consentChecked = false;
   float currentTime_ = 0;
   std::shared_ptr<engine::AsyncOperation> asyncLoad_;

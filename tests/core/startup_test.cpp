@@ -163,6 +163,9 @@ TEST_F(StartupTest, HiddenGameHoldsTheLoadingCounter) {
   auto* s = FindObjectOfType<SceneLoadData>();
   ASSERT_NE(s, nullptr);
   ASSERT_GT(s->currentTime(), 0.1f);
+  // The bar follows the load, which waits short of done while its activation is held.
+  ASSERT_TRUE(s->loadingSlider);
+  EXPECT_FLOAT_EQ(s->loadingSlider->fillAmount, 0.9f);
   SocialSdk::HideGame(false);
   EXPECT_EQ(Time::timeScale(), 0);
   float held = s->currentTime();

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/app_options.h"
+#include "platform/runtime/log.h"
+#include "platform/sdk/consent_platform.h"
+#include "platform/sdk/sdk_script.h"
+#include "platform/sdk/social_sdk.h"
+#include "support/runtime_fixture.h"
+
+using namespace engine;
+using namespace engine::sdk;
+
+namespace {
+
+class SdkTest : public testsupport::RuntimeTest {
+ protected:
+  std::filesystem::path file = std::filesystem::temp_directory_path() / ("sdk_" + std::to_string(::getpid()) + ".json");
+  void TearDown() override {
+    Options().sdkFile.clear();
+    SdkScript::Reload();
+    std::filesystem::remove(file);
+    RuntimeTest::TearDown();
+  }
+  void UseFile(const std::string& text) {
+    std::ofstream(file) << text;
+    Options().sdkFile = file;
+    SdkScript::Reload();
+  }
+};
+
+TEST_F(SdkTest, ShippedScriptAndOverrideFile) {
+  SdkScript::Reload();
+  EXPECT_EQ(SdkScript::Service("consent").value("status", ""), "Obtained");
+  EXPECT_FALSE(SdkScript::Service("social").value("initialized", true));
+
+  UseFile(R"({"social":{"initialized":true},"ads":{"fill":0.5}})");
+  EXPECT_TRUE(SocialSdk::IsInitialized());
+  EXPECT_EQ(SdkScript::Service("ads").value("fill", 0.0), 0.5) << "services the stand-ins do not know are kept";
+  EXPECT_TRUE(SdkScript::Service("absent").empty());
+
+  LogCapture log;
+  UseFile("{ not json");
+  EXPECT_TRUE(SdkScript::Service("social").empty());
+  EXPECT_TRUE(log.Contains("is not a JSON object"));
+}
+
+TEST_F(SdkTest, AnswersArriveNextFrameOrWhenReleased) {
+  SdkScript::Set(Json::parse(R"({"social":{"initSucceeds":false}})"));
+  int inits = 0;
+  std::vector<bool> shown;
+  SocialSdk::Init([&] { ++inits; }, [&](bool s) { shown.push_back(s); });
+  EXPECT_EQ(inits, 0);
+  Frames(1);
+  EXPECT_EQ(inits, 1);
+  EXPECT_FALSE(SocialSdk::IsInitialized());
+  SocialSdk::HideGame(false);
+  SocialSdk::HideGame(true);
+  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+
+  SdkScript::Set(Json::parse(R"({"callbacks":"manual","consent":{"status":"Required"}})"));
+  std::string error = "unset";
+  ConsentPlatform::RequestConsentInfoUpdate(false, [&](std::string e) { error = e; });
+  Frames(5);
+  EXPECT_EQ(error, "unset");
+  EXPECT_EQ(SdkCallbacks::ReleaseManual(), 1);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(ConsentPlatform::Status(), ConsentStatus::Required);
+}
+
+TEST_F(SdkTest, ConsentFormAndMediationSetting) {
+  SdkScript::Set(Json::parse(R"({"consent":{"status":"Required","dismissError":"closed badly"}})"));
+  std::string error;
+  bool loadError = true;
+  ConsentPlatform::LoadAndShowForm([&](std::string e, bool fromLoad) {
+    error = e;
+    loadError = fromLoad;
+  });
+  Frames(1);
+  EXPECT_EQ(error, "closed badly");
+  EXPECT_FALSE(loadError);
+  EXPECT_EQ(ConsentPlatform::FormsShown(), 1);
+
+  EXPECT_EQ(MediationConsent::Value(), -1);
+  MediationConsent::SetHasUserConsent(true);
+  EXPECT_EQ(MediationConsent::Value(), 1);
+  Runtime::Get().Reset();
+  EXPECT_EQ(MediationConsent::Value(), -1) << "a runtime reset starts the stand-ins afresh";
+}
+
+}  // namespace
