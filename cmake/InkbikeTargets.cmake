@@ -1,18 +1,60 @@
 # Helpers shared by every folder, so each one states only its sources and dependencies.
 #
 # Our libraries register their components and asset types by name in static initialisers that nothing
-# references directly, so they are always linked whole: a template may name a type that no code calls.
+# references directly, so every program links each of our libraries whole. Libraries depend on each
+# other as plain static libraries; at the end of configuration inkbike_finalize() gives every program
+# one whole-archive group holding each of our libraries of its closure exactly once (a library pulled
+# in whole twice would define its symbols twice).
 
 set(INKBIKE_WARNINGS -Wall -Wextra -ffp-contract=off)
 
-# Our libraries are known by name (engine_*, game_*, app_*), so the rule holds even for one that is
-# defined later in the tree.
 function(_inkbike_link target scope)
-  foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^(engine|game|app)_[a-z_]+$")
-      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      target_link_libraries(${target} ${scope} ${dep})
+  target_link_libraries(${target} ${scope} ${ARGN})
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    set_property(GLOBAL APPEND PROPERTY INKBIKE_PROGRAMS ${target})
+  endif()
+endfunction()
+
+function(_inkbike_program target)
+  set_property(GLOBAL APPEND PROPERTY INKBIKE_PROGRAMS ${target})
+endfunction()
+
+function(_inkbike_closure lib)
+  if(NOT TARGET ${lib} OR NOT lib MATCHES "^(engine|game|app)_[a-z_]+$")
+    return()
+  endif()
+  list(FIND _closure ${lib} _i)
+  if(NOT _i EQUAL -1)
+    return()
+  endif()
+  list(APPEND _closure ${lib})
+  get_target_property(_deps ${lib} INTERFACE_LINK_LIBRARIES)
+  if(_deps)
+    foreach(d IN LISTS _deps)
+      _inkbike_closure(${d})
+    endforeach()
+  endif()
+  set(_closure ${_closure} PARENT_SCOPE)
+endfunction()
+
+function(inkbike_finalize)
+  get_property(_programs GLOBAL PROPERTY INKBIKE_PROGRAMS)
+  list(REMOVE_DUPLICATES _programs)
+  foreach(p IN LISTS _programs)
+    set(_closure)
+    get_target_property(_direct ${p} LINK_LIBRARIES)
+    if(_direct)
+      foreach(d IN LISTS _direct)
+        _inkbike_closure(${d})
+      endforeach()
+    endif()
+    if(_closure)
+      set(_files)
+      foreach(lib IN LISTS _closure)
+        list(APPEND _files "$<TARGET_FILE:${lib}>")
+      endforeach()
+      target_link_options(${p} PRIVATE "LINKER:--whole-archive" ${_files} "LINKER:--no-whole-archive")
     endif()
   endforeach()
 endfunction()
@@ -35,6 +77,7 @@ function(inkbike_test name)
   _inkbike_link(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE INKBIKE_CONTENT_DIR="${INKBIKE_CONTENT_DIR}"
                                              INKBIKE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  _inkbike_program(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
@@ -45,6 +88,7 @@ function(inkbike_bench name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${INKBIKE_WARNINGS})
   _inkbike_link(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  _inkbike_program(${name})
   target_compile_definitions(${name} PRIVATE INKBIKE_CONTENT_DIR="${INKBIKE_CONTENT_DIR}")
 endfunction()
 
@@ -58,6 +102,7 @@ function(inkbike_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   _inkbike_link(${name} PRIVATE ${A_DEPS})
+  _inkbike_program(${name})
   if(NOT TARGET fuzz_all)
     add_custom_target(fuzz_all)
   endif()

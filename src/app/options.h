@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool offline = false;
+  bool mute = false;
+  int frames = -1;           // -1: until the window is closed (desktop) or 600 (headless)
+  std::string scene = "Loading";
+  std::string dataDir;
+  std::string contentDir;
+  std::string inputFile;
+  std::string screenshotFile;
+  long screenshotFrame = -1;  // -1: the last frame
+  std::string reportFile;
+  std::string sdkFile;
+};
+
+// Parses argv; on a bad option or a missing file returns nullopt and sets `error` to one line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace app
