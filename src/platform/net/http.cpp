@@ -8,9 +8,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
@@ -88,7 +90,8 @@ class HttpModule : public Module {
     std::vector<std::shared_ptr<Job>> ready;
     {
       std::unique_lock lock(mutex_);
-      if (deterministic_ || all) {
+      bool deterministic = deterministic_.value_or(Options().headless);
+      if (deterministic || all) {
         doneCv_.wait(lock, [&] {
           for (auto& j : jobs_)
             if (!j->discarded && eligible(*j) && !j->finished) return false;
@@ -258,7 +261,7 @@ class HttpModule : public Module {
   std::vector<std::thread> workers_;
   std::thread watchdog_;
   bool stop_ = false;
-  bool deterministic_ = true;
+  std::optional<bool> deterministic_;  // unset: follows Options().headless
 };
 
 // Joins the workers before the process tears down the libraries they use.

@@ -2,10 +2,10 @@
 // HTTP GET on worker threads, with the result handed back on the main thread.
 //
 // A request runs on a worker; its callback runs on the main thread during the input poll of a later
-// frame than the one that started it. In deterministic mode (the default: headless runs and tests)
+// frame than the one that started it. In deterministic mode (the default of headless runs and tests)
 // that poll first waits for every request started in earlier frames, so a request started in frame N
-// always completes in frame N+1 and runs repeat exactly. The desktop turns it off so that the network
-// never holds a frame.
+// always completes in frame N+1 and runs repeat exactly. The desktop (Options().headless false) does
+// not wait, so that the network never holds a frame.
 //
 // Failures come in two kinds: networkError (no usable answer: bad URL, DNS, refused, TLS, time-out)
 // and an HTTP error status (the server answered with 4xx or 5xx; networkError is false, status set).
@@ -37,7 +37,7 @@ class HttpClient {
   // `timeoutSeconds` (<= 0: kDefaultTimeout). Main thread only. Redirects are followed.
   static void Get(const std::string& url, double timeoutSeconds, std::function<void(const HttpResponse&)> done);
 
-  // See the header comment. Default on.
+  // See the header comment. Overrides the default that follows Options().headless.
   static void SetDeterministic(bool on);
   // Requests started and not yet delivered.
   static int Pending();
