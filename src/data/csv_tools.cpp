@@ -63,10 +63,19 @@ int64_t RoundHalfEven(float f, const std::string& value) {
   return static_cast<int64_t>(r);
 }
 
-void WriteInteger(const TypeDesc& d, void* at, int64_t v, const std::string& value) {
+// Writes a converted value through the type's own reader, which range-checks integers and serves
+// wrapped types (masked numbers and texts) whose layout is not the plain one.
+void Store(const TypeDesc& d, void* at, const engine::Json& j, const std::string& value) {
   engine::LoadContext ctx;
   std::string error;
-  if (!d.read(at, engine::Json(v), ctx, error)) throw DataError("\"" + value + "\" cannot be a " + d.name + ": " + error);
+  if (!d.read(at, j, ctx, error)) throw DataError("\"" + value + "\" cannot be a " + d.name + ": " + error);
+}
+
+// Plain types are written directly; anything else of the same kind goes through Store.
+template <class T>
+void Put(const TypeDesc& d, void* at, T v, const std::string& value) {
+  if (&d == &engine::DescOf<T>()) *static_cast<T*>(at) = std::move(v);
+  else Store(d, at, engine::Json(std::move(v)), value);
 }
 
 // One cell into one primitive value.
@@ -74,27 +83,30 @@ void ConvertPrimitive(const TypeDesc& d, void* at, const std::string& value) {
   auto fail = [&]() -> DataError { return DataError("\"" + value + "\" is not a valid " + d.name); };
   switch (d.kind) {
     case Kind::String:
-      *static_cast<std::string*>(at) = value;
+      Put<std::string>(d, at, value, value);
       return;
-    case Kind::Enum:
-      d.enumSet(at, cellparse::EnumMember(d, value, false, "enum " + d.name));
+    case Kind::Enum: {
+      int64_t v = cellparse::EnumMember(d, value, false, "enum " + d.name);
+      if (d.enumSet) d.enumSet(at, v);
+      else Store(d, at, engine::Json(v), value);
       return;
+    }
     case Kind::Bool: {
       std::string l = engine::ToLower(engine::Trim(value));
       if (l != "true" && l != "false") throw fail();
-      *static_cast<bool*>(at) = l == "true";
+      Put<bool>(d, at, l == "true", value);
       return;
     }
     case Kind::Float: {
       auto f = engine::ParseFloat(value);
       if (!f) throw fail();
-      *static_cast<float*>(at) = *f;
+      Put<float>(d, at, *f, value);
       return;
     }
     case Kind::Double: {
       auto f = engine::ParseDouble(value);
       if (!f) throw fail();
-      *static_cast<double*>(at) = *f;
+      Put<double>(d, at, *f, value);
       return;
     }
     case Kind::Int:
@@ -102,18 +114,18 @@ void ConvertPrimitive(const TypeDesc& d, void* at, const std::string& value) {
       if (value.find('.') != std::string::npos) {
         auto f = engine::ParseFloat(value);
         if (!f) throw fail();
-        WriteInteger(d, at, RoundHalfEven(*f, value), value);
+        Store(d, at, engine::Json(RoundHalfEven(*f, value)), value);
         return;
       }
       auto v = engine::ParseInt64(value);
       if (!v) throw fail();
-      WriteInteger(d, at, *v, value);
+      Store(d, at, engine::Json(*v), value);
       return;
     }
     case Kind::UInt: {
       auto v = engine::ParseInt64(value);
       if (!v || *v < 0) throw fail();
-      WriteInteger(d, at, *v, value);
+      Store(d, at, engine::Json(*v), value);
       return;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_skin.h"
 #include "data/serializable_dictionary.h"
 #include "platform/runtime/log.h"
 
@@ -65,6 +66,13 @@ struct LevelRow {
   ENGINE_REFLECT(LevelRow)
 };
 ENGINE_DEFINE_RECORD(LevelRow, levelUnlock)
+
+struct Masked {
+  engine::ObscuredFloat speed = 0.0f;
+  std::vector<engine::ObscuredInt> ids;
+  ENGINE_REFLECT(Masked)
+};
+ENGINE_DEFINE_RECORD(Masked, speed, ids)
 
 struct WithVector {
   int32_t id = 0;
@@ -169,6 +177,16 @@ TEST(CsvRecords, CellsConvertByDeclaredType) {
   EXPECT_EQ(v[0].tint, Tint::Blue);
   EXPECT_EQ(v[0].ids, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(v[0].tags, (std::vector<std::string>{"x", "", "y"}));
+}
+
+TEST(CsvRecords, MaskedFieldsReadAsTheirPlainValues) {
+  EXPECT_EQ(CsvReader::Deserialize<DataSkin>("id,name,type\n11,trail_0,Trail\n2.5,bike_2,0\n", ','),
+            (std::vector<DataSkin>{{11, "trail_0", TypeSkin::Trail}, {2, "bike_2", TypeSkin::Skin}}));
+  auto m = CsvReader::Deserialize<Masked>("speed,ids\n1.5,4~5\n", ',');
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].speed, 1.5f);
+  ASSERT_EQ(m[0].ids.size(), 2u);
+  EXPECT_EQ(m[0].ids[1], 5);
 }
 
 TEST(CsvRecords, EmptyAndMissingCellsKeepConstructedValues) {
