@@ -236,8 +236,10 @@ void SoundManager::PlaySound(SoundName soundName) {
     case AudioType::UISound:
       return;
   }
-  throw std::out_of_range("[Zevo Sound Manager] audio type " + std::to_string(static_cast<int>(row->audioType)) +
-                          " of " + NameOf(soundName) + " is out of range");
+  // A row with a type outside the table is a content fault: report it and play nothing rather than
+  // end the game.
+  engine::LogError("[Zevo Sound Manager] audio type " + std::to_string(static_cast<int>(row->audioType)) + " of " +
+                   NameOf(soundName) + " is out of range");
 }
 
 void SoundManager::StopMusic(SoundName soundName) {

@@ -92,7 +92,10 @@ TEST_F(SoundByName, AUiSoundRowIsSilentAndAMissingNameDoesNothing) {
   for (AudioType t : {AudioType::Music, AudioType::Sound, AudioType::UISound})
     EXPECT_TRUE(SoundManager::Table(t).empty());
   EXPECT_EQ(log.Count(LogLevel::Warning, "no row for Draw"), 1);  // the miss is cached
-  EXPECT_THROW(SoundManager::PlaySound(SoundName::Win), std::out_of_range);
+  SoundManager::PlaySound(SoundName::Win);  // a type outside the table: logged, nothing plays
+  EXPECT_EQ(log.Count(LogLevel::Error, "audio type 7 of Win is out of range"), 1);
+  for (AudioType t : {AudioType::Music, AudioType::Sound, AudioType::UISound})
+    EXPECT_TRUE(SoundManager::Table(t).empty());
 }
 
 TEST_F(SoundByName, StopMusicOnANameNeverPlayedDoesNothing) {
