@@ -85,6 +85,49 @@ TEST_F(RendererTest, OverlapOrderIsLayerThenOrderThenDistance) {
   }
 }
 
+TEST_F(RendererTest, SpritePivotFlipsAndRectPickTheImagePart) {
+  MakeOrthoCamera(5, Color::Black());
+  // 4x2 cells of 8 px (the software backend samples tiny textures coarsely): top row red, green,
+  // blue, white; bottom row all blue.
+  const uint32_t R = PackRGBA(255, 0, 0, 255), G = PackRGBA(0, 255, 0, 255), B = PackRGBA(0, 0, 255, 255),
+                 W = PackRGBA(255, 255, 255, 255);
+  const uint32_t cells[2][4] = {{R, G, B, W}, {B, B, B, B}};
+  std::vector<uint32_t> px(32 * 16);
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 32; x++) px[y * 32 + x] = cells[y / 8][x / 8];
+  auto tex = Texture::FromPixels(32, 16, px);
+  struct Case {
+    const char* what;
+    Rect rect;
+    Vector2 pivot;
+    bool flipX, flipY;
+    // Probes in world units from the object's position, and the colour expected there.
+    Vector2 at[2];
+    Color want[2];
+  } cases[] = {
+      // The top-left two cells (red, green), a cell per unit, pivot at the bottom-left corner.
+      {"pivot corner", {0, 0, 16, 8}, {0, 0}, false, false, {{0.5f, 0.5f}, {1.5f, 0.5f}}, {kRed, kGreen}},
+      {"flipped in x", {0, 0, 16, 8}, {0, 0}, true, false, {{0.5f, 0.5f}, {1.5f, 0.5f}}, {kGreen, kRed}},
+      {"centred pivot", {0, 0, 16, 8}, {0.5f, 0.5f}, false, false, {{-0.5f, 0}, {0.5f, 0}}, {kRed, kGreen}},
+      // Columns 2..3, both rows: top blue, white; bottom blue, blue.
+      {"right half, flipped in y", {16, 0, 16, 16}, {0, 0}, false, true, {{1.5f, 0.5f}, {1.5f, 1.5f}}, {Color::White(), kBlue}},
+  };
+  for (const Case& c : cases) {
+    auto* go = GameObject::Create("s");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprite::Create(tex, c.rect, c.pivot, 8));
+    sr->flipX = c.flipX;
+    sr->flipY = c.flipY;
+    Renderer::Get().RenderNow();
+    for (int i = 0; i < 2; i++) {
+      Color got = Renderer::Get().ReadPixel(135 + int(c.at[i].x * 48), 240 - int(c.at[i].y * 48));
+      EXPECT_TRUE(ColorNear(got, c.want[i])) << c.what << " probe " << i;
+    }
+    EXPECT_TRUE(ColorNear(Renderer::Get().ReadPixel(135 - 60, 240 + 60), Color::Black())) << c.what;
+    DestroyImmediate(go);
+  }
+}
+
 TEST_F(RendererTest, OnlyWhatLiesBetweenTheNearAndFarPlanesIsDrawn) {
   // The camera sits at z = -10; near 0.3 and far 20 put the visible range at z -9.7 to 10.
   for (bool ortho : {true, false}) {
