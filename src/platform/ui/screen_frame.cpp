@@ -28,6 +28,7 @@ CanvasGroup& GroupOf(UIScreen& s) {
 
 // ---- Screens
 
+
 void UIScreen::ShowScreen(bool animate) {
   CanvasGroup& g = GroupOf(*this);
   Tweens::Kill(&g);
@@ -134,6 +135,13 @@ UIScreen* UIFrame::Load(const std::string& id) {
     LogError("UIFrame: screen template \"" + id + "\" has no screen component");
     Destroy(holder);
     return nullptr;
+  }
+  if (!go->GetComponent<RectTransform>()) {
+    // A screen without a rect of its own covers the whole frame.
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
   }
   Transform* target = dynamic_cast<UIWindow*>(s) && windowLayer ? windowLayer.Get() : layer;
   go->transform().SetParent(target, false);
