@@ -136,9 +136,12 @@ UIScreen* UIFrame::Load(const std::string& id) {
     Destroy(holder);
     return nullptr;
   }
-  if (!go->GetComponent<RectTransform>()) {
+  bool ownRect = false;
+  for (auto& c : tmpl->root.components) ownRect = ownRect || c.type == &RectTransform::StaticType();
+  if (!ownRect) {
     // A screen without a rect of its own covers the whole frame.
-    auto* rt = go->AddComponent<RectTransform>();
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) rt = go->AddComponent<RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};

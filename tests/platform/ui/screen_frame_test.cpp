@@ -68,6 +68,11 @@ TEST_F(ScreenFrame, AScreenIsLoadedOnceAndItsHookRunsAtEveryShow) {
   EXPECT_EQ(tp->opens, 2);
   EXPECT_TRUE(tp->visibleInOpen);
   EXPECT_EQ(a->screenId(), "Screens/Tests/PanelA");
+
+  UIPanel* bare = frame->ShowPanel("Screens/Tests/Bare");
+  Frames(1);
+  EXPECT_EQ(bare->GetComponent<RectTransform>()->size(), Canvas::CanvasSize())
+      << "a template without a rect covers the frame";
 }
 
 TEST_F(ScreenFrame, ShowPanelHidesTheOtherPanelsAnimated) {
