@@ -15,6 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 #include "platform/input/input.h"
+#include "platform/audio/audio_system.h"
 #include "platform/device/application.h"
 
 namespace {
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
     if (shotFrame < 0) shotFrame = 1;  // desktop without a frame limit: the first frame
     renderer.RequestScreenshot(cl->screenshotFile, shotFrame);
   }
+
+  // Open the audio device now rather than on the first sound, which would hold that frame.
+  engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
