@@ -1,7 +1,7 @@
 #include "core/number_format.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 bool FormatNumberPattern(double value, std::string_view pattern, std::string& out) {
   if (!std::isfinite(value)) return false;
@@ -29,9 +29,11 @@ bool FormatNumberPattern(double value, std::string_view pattern, std::string& ou
   double scale = std::pow(10.0, maxFrac);
   double scaled = std::round(std::fabs(value) * scale);
   bool negative = value < 0 && scaled != 0;
+  // to_chars never looks at the C locale (printf would write a decimal comma on some machines).
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, scaled / scale);
-  std::string digits = buf;
+  auto res = std::to_chars(buf, buf + sizeof buf, scaled / scale, std::chars_format::fixed, maxFrac);
+  if (res.ec != std::errc()) return false;
+  std::string digits(buf, res.ptr);
   std::string intPart = digits, fracPart;
   if (size_t d = digits.find('.'); d != std::string::npos) {
     intPart = digits.substr(0, d);

@@ -1,0 +1,2 @@
+inkbike_fuzz(fuzz_core_record SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core_record_fuzz.cpp DEPS game_core)
+inkbike_fuzz(fuzz_core_http_date SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core_http_date_fuzz.cpp DEPS game_core)
