@@ -210,6 +210,7 @@ class InputModule : public Module {
     script.clear();
     nextScript = 0;
     autoLoaded.clear();
+    warnedAxes.clear();
   }
 
  private:
