@@ -20,7 +20,7 @@ void BoxCollider2D::LocalShapes(std::vector<Shape>& out) {
 }
 
 size_t BoxCollider2D::SettingsHash() const {
-  return std::hash<float>()(size.x) * 31 + std::hash<float>()(size.y);
+  return Mix(Mix(1, size.x), size.y);
 }
 
 }  // namespace engine

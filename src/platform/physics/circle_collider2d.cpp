@@ -19,6 +19,6 @@ void CircleCollider2D::LocalShapes(std::vector<Shape>& out) {
   out.push_back(std::move(s));
 }
 
-size_t CircleCollider2D::SettingsHash() const { return std::hash<float>()(radius); }
+size_t CircleCollider2D::SettingsHash() const { return Mix(2, radius); }
 
 }  // namespace engine

@@ -114,8 +114,29 @@ bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
   return true;
 }
 
+const PhysicsMaterial2D* Collider2D::Material() const {
+  if (sharedMaterial) return sharedMaterial.get();
+  if (host_ && host_->sharedMaterial) return host_->sharedMaterial.get();
+  return nullptr;
+}
+
 void Collider2D::Sync() {
-  bool ready = enabled() && !gameObject().IsDestroyed() && gameObject().activeInHierarchy() && gameObject().scene();
+  const GameObject& go = gameObject();
+  // Nothing moved or changed since the last look: the common case, kept cheap.
+  if (!dirty_ && world_ && isTrigger == appliedTrigger_ && offset == appliedOffset_ && isActiveAndEnabled() &&
+      go.layer == appliedLayer_ && go.scene() == worldScene_ && !go.IsDestroyed() &&
+      go.transform().version() == syncedVersion_ && SettingsHash() == appliedHash_) {
+    const PhysicsMaterial2D* m = Material();
+    if (m ? m->friction == appliedFriction_ && m->bounciness == appliedBounce_
+          : appliedFriction_ == PhysicsMaterial2D{}.friction && appliedBounce_ == PhysicsMaterial2D{}.bounciness)
+      return;
+  }
+  if (world_) worldScene_ = &world_->scene();
+  if (world_ && go.scene() != worldScene_) {
+    DetachFromWorld();  // rebuilt in the new scene's world
+    return;
+  }
+  bool ready = isActiveAndEnabled() && !gameObject().IsDestroyed() && gameObject().scene();
   if (!ready) {
     if (hostBody_ || ownBody_) DestroyShapes();
     return;
@@ -125,15 +146,16 @@ void Collider2D::Sync() {
     world_->Add(this);
     dirty_ = true;
   }
-  Rigidbody2D* rb = attachedRigidbody();
+  Transform& t = transform();
+  // The body it joins changes only with the hierarchy (which moves the transform) or when a body
+  // comes or goes (which marks this collider).
+  Rigidbody2D* rb = dirty_ || t.version() != syncedVersion_ ? attachedRigidbody() : host_;
   if (rb != host_ || (rb && rb->body() != builtFor_)) dirty_ = true;
-  size_t hash = SettingsHash() ^ (std::hash<float>()(offset.x) * 7) ^ (std::hash<float>()(offset.y) * 13);
-  if (hash != appliedHash_ || isTrigger != appliedTrigger_) dirty_ = true;
+  if (SettingsHash() != appliedHash_ || isTrigger != appliedTrigger_ || offset != appliedOffset_) dirty_ = true;
   const PhysicsMaterial2D* mat = sharedMaterial ? sharedMaterial.get() : (rb && rb->sharedMaterial ? rb->sharedMaterial.get() : nullptr);
   float friction = mat ? mat->friction : PhysicsMaterial2D{}.friction;
   float bounce = mat ? mat->bounciness : PhysicsMaterial2D{}.bounciness;
   if (friction != appliedFriction_ || bounce != appliedBounce_) dirty_ = true;
-  Transform& t = transform();
   if (t.version() != syncedVersion_ && !dirty_) {
     syncedVersion_ = t.version();
     float m[6];
@@ -173,7 +195,8 @@ void Collider2D::Rebuild() {
   DestroyShapes();
   dirty_ = false;
   Rigidbody2D* rb = attachedRigidbody();
-  appliedHash_ = SettingsHash() ^ (std::hash<float>()(offset.x) * 7) ^ (std::hash<float>()(offset.y) * 13);
+  appliedHash_ = SettingsHash();
+  appliedOffset_ = offset;
   appliedTrigger_ = isTrigger;
   appliedLayer_ = gameObject().layer;
   syncedVersion_ = transform().version();
@@ -185,7 +208,7 @@ void Collider2D::Rebuild() {
   }
   std::vector<Shape> local;
   LocalShapes(local);
-  appliedHash_ = SettingsHash() ^ (std::hash<float>()(offset.x) * 7) ^ (std::hash<float>()(offset.y) * 13);
+  appliedHash_ = SettingsHash();
   if (!pose::Finite(offset)) {
     LogBadShape("offset " + Fmt(offset) + " is not finite");
     return;

@@ -4,6 +4,8 @@
 // the larger of x and y). Settings are plain fields, applied before the next step or query; a
 // disabled collider has no shapes. Invalid sizes (NaN, infinite, no area) are logged and give no
 // shape.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/physics/physics_material2d.h"
@@ -17,12 +19,28 @@ namespace engine {
 
 class Rigidbody2D;
 class PhysicsWorld;
+class Scene;
 
 class Collider2D : public Component {
   ENGINE_COMPONENT(Collider2D)
  public:
   bool isTrigger = false;
   Vector2 offset{0, 0};
+
+ private:
+  // What the solver has now, next to the fields it is compared with, so that the check made
+  // before each step touches as little memory as it can.
+  bool appliedTrigger_ = false;
+  bool dirty_ = true;
+  int appliedLayer_ = -1;
+  Vector2 appliedOffset_{0, 0};
+  uint64_t syncedVersion_ = 0;
+  size_t appliedHash_ = 0;
+  const Scene* worldScene_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
+  float appliedFriction_ = -1, appliedBounce_ = -1;
+
+ public:
   Asset<PhysicsMaterial2D> sharedMaterial;
 
   ~Collider2D() override;
@@ -58,6 +76,11 @@ class Collider2D : public Component {
   virtual void LocalShapes(std::vector<Shape>& /*out*/) {}
   // A cheap fingerprint of the subclass's own fields, to notice direct changes.
   virtual size_t SettingsHash() const { return 0; }
+  static size_t Mix(size_t h, float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return (h ^ b) * 0x9E3779B97F4A7C15ull;
+  }
   // Logs a rejected shape once per rebuild.
   void LogBadShape(const std::string& what) const;
 
@@ -71,13 +94,7 @@ class Collider2D : public Component {
   b2Body* ownBody_ = nullptr;   // static body of a collider without Rigidbody2D
   b2Body* hostBody_ = nullptr;  // the body the fixtures are on
   b2Body* builtFor_ = nullptr;  // the attached body's solver body at the last rebuild
-  PhysicsWorld* world_ = nullptr;
-  bool dirty_ = true;
-  size_t appliedHash_ = 0;
-  bool appliedTrigger_ = false;
-  float appliedFriction_ = -1, appliedBounce_ = -1;
-  int appliedLayer_ = -1;
-  uint64_t syncedVersion_ = 0;
+  const PhysicsMaterial2D* Material() const;
   float frame_[6] = {1, 0, 0, 1, 0, 0};
   Rigidbody2D* host_ = nullptr;
 };

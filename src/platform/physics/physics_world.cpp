@@ -207,8 +207,7 @@ void PhysicsWorld::MigrateMovers() {
   // Joints first, then shapes, then bodies: each drops what hangs on the next.
   for (size_t i = joints_.size(); i-- > 0;)
     if (i < joints_.size() && moved(joints_[i])) joints_[i]->DetachFromWorld();
-  for (size_t i = colliders_.size(); i-- > 0;)
-    if (i < colliders_.size() && moved(colliders_[i])) colliders_[i]->DetachFromWorld();
+  // Shapes notice a move themselves in their Sync, which runs next.
   for (size_t i = bodies_.size(); i-- > 0;)
     if (i < bodies_.size() && moved(bodies_[i])) bodies_[i]->DetachFromWorld();
   for (size_t i = bodies3d_.size(); i-- > 0;)
@@ -226,7 +225,11 @@ void PhysicsWorld::Flush() {
     bodies_[i]->ApplySettings();
     bodies_[i]->SyncFromTransform();
   }
-  for (size_t i = 0; i < colliders_.size(); i++) colliders_[i]->Sync();
+  for (size_t i = 0; i < colliders_.size();) {
+    Collider2D* c = colliders_[i];
+    c->Sync();
+    if (i < colliders_.size() && colliders_[i] == c) i++;  // else it left for another world
+  }
 }
 
 void PhysicsWorld::FixedStep(float dt) {

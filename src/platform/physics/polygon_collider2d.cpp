@@ -1,6 +1,7 @@
 #include "platform/physics/polygon_collider2d.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/runtime/log.h"
 
@@ -33,7 +34,7 @@ void PolygonCollider2D::SetPath(int index, const std::vector<Vector2>& pts) {
 }
 
 const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
-  if (piecesValid_ && paths == decomposed_) return pieces_;
+  if (piecesValid_ && PathsUnchanged()) return pieces_;
   pieces_.clear();
   for (size_t i = 0; i < paths.size(); i++) {
     const auto& path = paths[i];
@@ -61,9 +62,18 @@ void PolygonCollider2D::LocalShapes(std::vector<Shape>& out) {
   }
 }
 
+bool PolygonCollider2D::PathsUnchanged() const {
+  if (paths.size() != decomposed_.size()) return false;
+  for (size_t i = 0; i < paths.size(); i++)
+    if (paths[i].size() != decomposed_[i].size() ||
+        std::memcmp(paths[i].data(), decomposed_[i].data(), paths[i].size() * sizeof(Vector2)) != 0)
+      return false;
+  return true;
+}
+
 size_t PolygonCollider2D::SettingsHash() const {
   // The pieces are remade only when the paths differ from those they were made from.
-  if (piecesValid_ && paths == decomposed_) return pieces_.size() * 2654435761u + 1;
+  if (piecesValid_ && PathsUnchanged()) return pieces_.size() * 2654435761u + 1;
   return 0;
 }
 

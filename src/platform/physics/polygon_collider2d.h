@@ -27,6 +27,7 @@ class PolygonCollider2D : public Collider2D {
   size_t SettingsHash() const override;
 
  private:
+  bool PathsUnchanged() const;
   std::vector<std::vector<Vector2>> decomposed_;  // the paths the pieces were made from
   std::vector<decompose::Piece> pieces_;
   bool piecesValid_ = false;
