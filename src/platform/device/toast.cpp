@@ -50,6 +50,12 @@ void DrawToast(DrawList& list) {
   float w = static_cast<float>(Renderer::Get().width()), h = static_cast<float>(Renderer::Get().height());
   float tw = s.texture ? static_cast<float>(s.texture->width()) : 0;
   float th = s.texture ? static_cast<float>(s.texture->height()) : static_cast<float>(size);
+  // A long text is shrunk to fit the screen rather than cut off.
+  if (tw > w * 0.9f && tw > 0) {
+    float k = w * 0.9f / tw;
+    tw *= k;
+    th *= k;
+  }
   float pad = size * 0.7f;
   float bw = tw + 2 * pad, bh = th + pad;
   float x = (w - bw) / 2, y = h * 0.86f - bh;
