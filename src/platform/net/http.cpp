@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -64,7 +65,8 @@ class HttpModule : public Module {
     auto job = std::make_shared<Job>();
     job->frame = Time::frameCount();
     job->url = url;
-    job->timeout = timeout > 0 ? timeout : HttpClient::kDefaultTimeout;
+    // NaN and non-positive values take the default; a day bounds the rest (and the clock arithmetic).
+    job->timeout = timeout > 0 ? std::min(timeout, 86400.0) : HttpClient::kDefaultTimeout;
     job->done = std::move(done);
     std::lock_guard lock(mutex_);
     if (stop_) return;

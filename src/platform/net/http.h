@@ -34,7 +34,7 @@ class HttpClient {
   static constexpr double kDefaultTimeout = 30.0;
 
   // Starts a GET of `url` (http or https). The whole request, connecting included, must finish within
-  // `timeoutSeconds` (<= 0: kDefaultTimeout). Main thread only. Redirects are followed.
+  // `timeoutSeconds` (<= 0: kDefaultTimeout; at most a day). Main thread only. Redirects are followed.
   static void Get(const std::string& url, double timeoutSeconds, std::function<void(const HttpResponse&)> done);
 
   // See the header comment. Overrides the default that follows Options().headless.

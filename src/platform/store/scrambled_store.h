@@ -113,10 +113,15 @@ class ObscuredString {
   size_t size() const { return stored_.size(); }
   bool empty() const { return stored_.empty(); }
 
+  // One exact overload per text type, so that no comparison needs a conversion to pick one.
   friend bool operator==(const ObscuredString& a, const ObscuredString& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const ObscuredString& a, const std::string& b) { return a.Get() == b; }
   friend bool operator==(const ObscuredString& a, std::string_view b) { return a.Get() == b; }
-  friend std::string operator+(const ObscuredString& a, std::string_view b) { return a.Get() + std::string(b); }
-  friend std::string operator+(std::string_view a, const ObscuredString& b) { return std::string(a) + b.Get(); }
+  friend bool operator==(const ObscuredString& a, const char* b) { return a.Get() == b; }
+  friend std::string operator+(const ObscuredString& a, const std::string& b) { return a.Get() + b; }
+  friend std::string operator+(const ObscuredString& a, const char* b) { return a.Get() + b; }
+  friend std::string operator+(const std::string& a, const ObscuredString& b) { return a + b.Get(); }
+  friend std::string operator+(const char* a, const ObscuredString& b) { return a + b.Get(); }
 
  private:
   void Apply(std::string& s) const {

@@ -306,6 +306,12 @@ TEST(ObscuredTypes, HoldPlainValuesButNotPlainBits) {
   EXPECT_EQ(static_cast<float>(f), 16777215.5f);
   ObscuredString s = std::string("bike_0\0x", 8);
   EXPECT_EQ(s.Get(), std::string("bike_0\0x", 8));
+  ObscuredString name = "bike_1";
+  EXPECT_TRUE(name == "bike_1");
+  EXPECT_TRUE(std::string("bike_1") == name);
+  EXPECT_FALSE(name == std::string("bike_2"));
+  EXPECT_EQ(name + "-lock", "bike_1-lock");
+  EXPECT_EQ("Textures/" + name, "Textures/bike_1");
   ObscuredInt copy = ObscuredInt(9);
   ObscuredInt other = copy;
   EXPECT_EQ(static_cast<int>(other), 9);
