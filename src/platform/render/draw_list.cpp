@@ -95,20 +95,25 @@ void DrawList::AddTrianglesTiled(const Texture* tex, const DrawVertex* vertices,
     }
     if (!finite) continue;
     float u0 = std::floor(lo[0]), v0 = std::floor(lo[1]);
-    // A triangle spanning an absurd number of tiles is drawn clamped rather than cut a million times.
-    if (hi[0] - u0 > 64 || hi[1] - v0 > 64) {
+    int tilesU = std::max(1, static_cast<int>(std::ceil(hi[0] - u0)));
+    int tilesV = std::max(1, static_cast<int>(std::ceil(hi[1] - v0)));
+    // A triangle spanning an absurd number of tiles, or coordinates too large to step through one
+    // by one, is drawn clamped rather than cut a million times.
+    if (tilesU > 64 || tilesV > 64 || std::fabs(u0) > 1e6f || std::fabs(v0) > 1e6f) {
       DrawVertex c[3] = {*t[0], *t[1], *t[2]};
       for (auto& v : c) v.uv = glm::clamp(v.uv, Vector2(0), Vector2(1));
       static const int tri[3] = {0, 1, 2};
       AddTriangles(tex, c, 3, tri, 3);
       continue;
     }
-    for (float cu = u0; cu < hi[0] || cu == u0; cu += 1) {
+    for (int iu = 0; iu < tilesU; iu++) {
+      float cu = u0 + iu;
       poly = {*t[0], *t[1], *t[2]};
       ClipAxis(poly, tmp, 0, cu, true);
       ClipAxis(tmp, cellU, 0, cu + 1, false);
       if (cellU.size() < 3) continue;
-      for (float cv = v0; cv < hi[1] || cv == v0; cv += 1) {
+      for (int iv = 0; iv < tilesV; iv++) {
+        float cv = v0 + iv;
         ClipAxis(cellU, tmp, 1, cv, true);
         ClipAxis(tmp, cell, 1, cv + 1, false);
         if (cell.size() < 3) continue;

@@ -65,6 +65,8 @@ TEST(DrawListTest, RepeatingCoordinatesAreCutIntoSingleTiles) {
       {"inside one tile", {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}}, 1},
       {"three tiles along u", {{0, 0}, {3, 0}, {0, 1}}, 3},
       {"negative and across both axes", {{-1.5f, -0.5f}, {1.5f, -0.5f}, {0, 2.5f}}, 6},
+      {"far along a long stroke", {{1e8f, 0}, {1e8f + 2, 0}, {1e8f, 1}}, 1},
+      {"a thousand tiles", {{0, 0}, {1000, 0}, {0, 1}}, 1},
   };
   for (const Case& c : cases) {
     DrawVertex v[3];
