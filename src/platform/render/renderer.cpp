@@ -302,7 +302,7 @@ void Renderer::RenderNow() {
 void Renderer::Draw() {
   if (!IsOpen()) return;
   RenderNow();
-  if (!pendingShot_.empty() && Time::frameCount() == pendingShotFrame_) {
+  if (!pendingShot_.empty() && Time::frameCount() >= pendingShotFrame_) {
     SaveScreenshot(pendingShot_);
     pendingShot_.clear();
   }

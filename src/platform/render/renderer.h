@@ -39,7 +39,8 @@ class Renderer : public Module {
   void RenderNow();
   // Writes the last drawn frame as a PNG; false (logged) when nothing is open or writing fails.
   bool SaveScreenshot(const std::string& path);
-  // Saves a screenshot right after frame `frame` (Time::frameCount()) is drawn.
+  // Saves a screenshot right after frame `frame` (Time::frameCount()) is drawn, or after the first frame
+  // drawn past it.
   void RequestScreenshot(const std::string& path, int64_t frame);
   // A pixel of the last drawn frame, top-left origin; clear outside or when nothing is open.
   Color ReadPixel(int x, int y);
