@@ -11,11 +11,19 @@ using namespace engine;
 
 namespace {
 
+// Every selection call of any cell, by cell name: kept outside the cells so that a call that
+// reached a destroyed cell would still show.
+std::vector<std::string> g_selections;
+
 class Cell : public Component, public SelectableCell {
   ENGINE_COMPONENT(Cell)
  public:
   std::vector<bool> calls;
-  void SetSelected(bool s) override { calls.push_back(s); }
+  std::string id = "cell";
+  void SetSelected(bool s) override {
+    calls.push_back(s);
+    g_selections.push_back(id + (s ? "+" : "-"));
+  }
 };
 ENGINE_DEFINE_COMPONENT(Cell, engine::Component)
 
@@ -117,11 +125,13 @@ TEST_F(GameManagerTest, SelectionRegistry) {
 TEST_F(GameManagerTest, DeferredSelectionSkipsACellDestroyedMeanwhile) {
   GameManager* gm = StartManager();
   auto* a = GameObject::Create("a")->AddComponent<Cell>();
+  a->id = "doomed";
+  g_selections.clear();
   gm->UpdateSelectedData("shop", "skin", a);
   gm->UpdateSelectedData("shop", "skin", a);
-  Destroy(&a->gameObject());
-  Frames(2);  // would crash or touch freed memory if the deferred call ran
-  SUCCEED();
+  DestroyImmediate(&a->gameObject());  // gone before the deferred selection runs
+  Frames(2);
+  EXPECT_EQ(g_selections, (std::vector<std::string>{"doomed+", "doomed-"})) << "no call after the cell was gone";
 }
 
 TEST_F(GameManagerTest, CheatTurnsOnTestModeAndReporter) {

@@ -8,6 +8,7 @@
 #include "platform/store/atomic_file.h"
 
 using namespace engine;
+using namespace std::string_literals;
 
 namespace {
 
@@ -26,8 +27,7 @@ TEST(Scrambler, IsItsOwnInverseWithTheConfiguredKey) {
   std::string s = EncryptHelper::EncryptString(seven);
   EXPECT_EQ(s[0], static_cast<char>('a' ^ 'K'));
   EXPECT_EQ(s[6], static_cast<char>('g' ^ 'K')) << "the key repeats every six bytes";
-  for (std::string text : {std::string("{\"Items\":[]}"), std::string("caf\xc3\xa9 \xe2\x82\xac"),
-                           std::string("\xff\xfe\x80 broken", 10), std::string("nul\0inside", 10)})
+  for (std::string text : {"{\"Items\":[]}"s, "caf\xc3\xa9 \xe2\x82\xac"s, "\xff\xfe\x80 broken"s, "nul\0inside"s})
     EXPECT_EQ(EncryptHelper::DecryptString(EncryptHelper::EncryptString(text)), text);
 }
 
@@ -70,7 +70,7 @@ TEST_F(SaveKitTest, RecordsNumbersAndTextsRoundTrip) {
   EXPECT_EQ(EncryptHelper::DecryptString(FileText(dataDir / "f")), "0.1") << "invariant number text";
 
   // Scrambled texts hold control characters and invalid UTF-8: the preferences store keeps them whole.
-  const std::string tricky = std::string("\x01\x02 tab\t \xc3\x28 \xff end", 18);
+  const std::string tricky = "\x01\x02 tab\t \xc3\x28 \xff end\0"s;
   EncryptHelper::SetString("s", tricky);
   EncryptHelper::SetInt("i", 42);
   EncryptHelper::SetFloat("x", -2.5f);
