@@ -114,6 +114,18 @@ bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
   return true;
 }
 
+bool Collider2D::Unchanged() const {
+  const GameObject& go = gameObject();
+  // Nothing moved or changed since the last look: the common case, kept cheap.
+  if (dirty_ || !world_ || isTrigger != appliedTrigger_ || offset != appliedOffset_ || !isActiveAndEnabled() ||
+      go.layer != appliedLayer_ || go.scene() != worldScene_ || go.IsDestroyed() ||
+      go.transform().version() != syncedVersion_ || SettingsHash() != appliedHash_)
+    return false;
+  const PhysicsMaterial2D* m = Material();
+  return m ? m->friction == appliedFriction_ && m->bounciness == appliedBounce_
+           : appliedFriction_ == PhysicsMaterial2D{}.friction && appliedBounce_ == PhysicsMaterial2D{}.bounciness;
+}
+
 const PhysicsMaterial2D* Collider2D::Material() const {
   if (sharedMaterial) return sharedMaterial.get();
   if (host_ && host_->sharedMaterial) return host_->sharedMaterial.get();
@@ -122,15 +134,7 @@ const PhysicsMaterial2D* Collider2D::Material() const {
 
 void Collider2D::Sync() {
   const GameObject& go = gameObject();
-  // Nothing moved or changed since the last look: the common case, kept cheap.
-  if (!dirty_ && world_ && isTrigger == appliedTrigger_ && offset == appliedOffset_ && isActiveAndEnabled() &&
-      go.layer == appliedLayer_ && go.scene() == worldScene_ && !go.IsDestroyed() &&
-      go.transform().version() == syncedVersion_ && SettingsHash() == appliedHash_) {
-    const PhysicsMaterial2D* m = Material();
-    if (m ? m->friction == appliedFriction_ && m->bounciness == appliedBounce_
-          : appliedFriction_ == PhysicsMaterial2D{}.friction && appliedBounce_ == PhysicsMaterial2D{}.bounciness)
-      return;
-  }
+  if (Unchanged()) return;
   if (world_) worldScene_ = &world_->scene();
   if (world_ && go.scene() != worldScene_) {
     DetachFromWorld();  // rebuilt in the new scene's world

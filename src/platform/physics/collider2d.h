@@ -61,6 +61,7 @@ class Collider2D : public Component {
   const std::vector<Shape>& shapes() const { return shapes_; }
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   void Sync();               // applies pending changes
+  bool Unchanged() const;    // nothing to apply
   void MarkDirty() { dirty_ = true; }
   void ForgetFixtures();     // the solver already destroyed them
   void DetachFromWorld();

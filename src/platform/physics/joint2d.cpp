@@ -85,8 +85,8 @@ void Joint2D::Sync() {
     DestroyJoint();
     return;
   }
-  if (other && other->world() != world_) {
-    LogOnce("its connected body is in another scene; the joint is off");
+  if (rb->world() != world_ || (other && other->world() != world_)) {
+    LogOnce("its bodies are in different scenes; the joint is off");
     DestroyJoint();
     return;
   }

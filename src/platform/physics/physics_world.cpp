@@ -193,9 +193,16 @@ static void AddTo(std::vector<T*>& v, T* x) {
 
 void PhysicsWorld::Add(Rigidbody2D* b) { AddTo(bodies_, b); }
 void PhysicsWorld::Remove(Rigidbody2D* b) { std::erase(bodies_, b); }
-void PhysicsWorld::Add(Collider2D* c) { AddTo(colliders_, c); }
+void PhysicsWorld::Add(Collider2D* c) {
+  if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+  colliders_.push_back(c);
+  watch_.push_back({c, &c->gameObject(), &c->transform()});
+}
 void PhysicsWorld::Remove(Collider2D* c) {
-  std::erase(colliders_, c);
+  auto it = std::find(colliders_.begin(), colliders_.end(), c);
+  if (it == colliders_.end()) return;
+  watch_.erase(watch_.begin() + (it - colliders_.begin()));
+  colliders_.erase(it);
 }
 void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
 void PhysicsWorld::Remove(Joint2D* j) { std::erase(joints_, j); }
@@ -225,8 +232,23 @@ void PhysicsWorld::Flush() {
     bodies_[i]->ApplySettings();
     bodies_[i]->SyncFromTransform();
   }
+  // Most colliders are unchanged; the check is bound by memory, so the next ones are fetched
+  // while the current one is looked at.
+  constexpr size_t kAhead = 6;
   for (size_t i = 0; i < colliders_.size();) {
+    if (i + kAhead < colliders_.size()) {
+      const Watch& n = watch_[i + kAhead];
+      __builtin_prefetch(reinterpret_cast<const char*>(n.collider));
+      __builtin_prefetch(reinterpret_cast<const char*>(n.collider) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(n.object) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(n.object) + 128);
+      __builtin_prefetch(reinterpret_cast<const char*>(n.transform) + sizeof(Transform) - 8);
+    }
     Collider2D* c = colliders_[i];
+    if (c->Unchanged()) {
+      i++;
+      continue;
+    }
     c->Sync();
     if (i < colliders_.size() && colliders_[i] == c) i++;  // else it left for another world
   }

@@ -90,6 +90,13 @@ class PhysicsWorld : public SceneExtension {
   b2Body* ground_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
+  // Where each collider's change check reads, in the same order, to fetch ahead.
+  struct Watch {
+    const Collider2D* collider;
+    const GameObject* object;
+    const Transform* transform;
+  };
+  std::vector<Watch> watch_;
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody*> bodies3d_;
   std::vector<Event> events_;
