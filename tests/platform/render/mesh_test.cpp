@@ -69,6 +69,22 @@ TEST(MeshData, ContentFormReadsAndRejects) {
   EXPECT_FALSE(d.read(&m, Json(3), ctx, e));
 }
 
+TEST(MaterialRecord, ReadsColourAndTextureFromContent) {
+  Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+  Material m;
+  std::string e;
+  ASSERT_TRUE(FromJson(Json::parse(R"({"name":"Ink","color":[0.1,0.2,0.3],"mainTexture":"asset:Textures/white"})"), m, e))
+      << e;
+  EXPECT_EQ(m.color, (Color{0.1f, 0.2f, 0.3f, 1}));
+  ASSERT_TRUE(m.mainTexture);
+  EXPECT_EQ(m.mainTexture.get(), Resources::Load<Texture>("Textures/white").get());
+  EXPECT_EQ(ToJson(m)["mainTexture"], "asset:Textures/white");
+  LogCapture log;
+  EXPECT_FALSE(FromJson(Json::parse(R"({"mainTexture":"asset:Textures/none"})"), m, e));
+  EXPECT_NE(e.find("Textures/none"), std::string::npos);
+  Resources::UnloadAll();
+}
+
 class MeshDrawing : public rendertest::OffscreenTest {
  protected:
   // A 2x1 texture: red on the left, green on the right, so each triangle's colour comes from its
