@@ -226,6 +226,12 @@ TEST_F(InputTest, DesktopEventsArePumpedFromSdl) {
   k.type = SDL_KEYDOWN;
   k.key.keysym.sym = SDLK_ESCAPE;
   SDL_PushEvent(&k);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 123456789;  // SDL's ids are large; the game sees 0
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.75f;
+  SDL_PushEvent(&f);
   SDL_Event q{};
   q.type = SDL_QUIT;
   SDL_PushEvent(&q);
@@ -233,6 +239,9 @@ TEST_F(InputTest, DesktopEventsArePumpedFromSdl) {
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_EQ(Input::mousePosition(), Vector3(100, 960 - 60, 0));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(135, 240));
   EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Runtime::Get().quitRequested());
   Renderer::Get().Close();
