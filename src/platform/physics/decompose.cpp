@@ -309,18 +309,35 @@ float SignedArea(const std::vector<Vector2>& poly) {
   return static_cast<float>(a * 0.5);
 }
 
+// The area as the solver works it out, in single precision about the first vertex; it stops the
+// process when this is not above its epsilon.
+float SolverArea(const Piece& p) {
+  Vector2 s = p[0];
+  float area = 0;
+  for (size_t i = 0; i < p.size(); i++) {
+    Vector2 p1(0, 0), p2 = p[i] - s, p3 = i + 1 < p.size() ? p[i + 1] - s : p[0] - s;
+    Vector2 e1 = p2 - p1, e2 = p3 - p1;
+    area += 0.5f * (e1.x * e2.y - e1.y * e2.x);
+  }
+  return area;
+}
+
 bool MakeValidPiece(Piece& piece) {
   if (piece.size() < 3 || piece.size() > 16) return false;
   std::array<P2, 16> in, out;
   for (size_t i = 0; i < piece.size(); i++) {
-    if (!std::isfinite(piece[i].x) || !std::isfinite(piece[i].y)) return false;
+    if (!(std::abs(piece[i].x) <= kMaxCoordinate) || !(std::abs(piece[i].y) <= kMaxCoordinate)) return false;
     in[i] = ToP(piece[i]);
   }
   int n = Hull(in.data(), static_cast<int>(piece.size()), out.data());
   if (n == 0 || n > kMaxPieceVertices || Area(out.data(), n) < kMinPieceArea) return false;
   piece.resize(n);
   for (int i = 0; i < n; i++) piece[i] = Vector2(static_cast<float>(out[i].x), static_cast<float>(out[i].y));
-  return true;
+  for (int i = 0; i < n; i++) {
+    Vector2 e = piece[(i + 1) % n] - piece[i];
+    if (e.x * e.x + e.y * e.y < kMinVertexGap * kMinVertexGap * 0.5f) return false;
+  }
+  return SolverArea(piece) >= kMinPieceArea * 0.5f;
 }
 
 bool IsSimple(const std::vector<Vector2>& path) {

@@ -22,6 +22,8 @@ namespace engine::decompose {
 constexpr int kMaxPieceVertices = 8;
 constexpr float kMinVertexGap = 0.005f;   // above the solver's welding distance
 constexpr float kMinPieceArea = 1e-5f;
+// Farther out, single precision cannot keep vertices kMinVertexGap apart.
+constexpr float kMaxCoordinate = 1e4f;
 
 using Piece = std::vector<Vector2>;
 
@@ -29,7 +31,8 @@ using Piece = std::vector<Vector2>;
 std::vector<Piece> DecomposePath(const std::vector<Vector2>& path);
 
 // Turns a candidate into a valid piece in place: welds close points, takes the convex hull,
-// orders it counter-clockwise. False when the result is degenerate or has more than 8 vertices.
+// orders it counter-clockwise. False when the result is degenerate, has more than 8 vertices or
+// lies beyond kMaxCoordinate.
 bool MakeValidPiece(Piece& piece);
 
 // Signed area (positive when counter-clockwise).

@@ -99,7 +99,7 @@ void Joint2D::Sync() {
     madeB_ = b;
     lastLog_.clear();
   }
-  Update(*world_);
+  Refresh(*world_);
 }
 
 }  // namespace engine

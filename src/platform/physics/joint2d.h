@@ -41,7 +41,7 @@ class Joint2D : public Component {
   // Makes the solver joint between the two bodies (bodyB may be the world's ground body).
   virtual b2Joint* Create(PhysicsWorld& /*w*/, b2Body* /*a*/, b2Body* /*b*/) { return nullptr; }
   // Brings an existing joint up to date with the fields.
-  virtual void Update(PhysicsWorld& /*w*/) {}
+  virtual void Refresh(PhysicsWorld& /*w*/) {}
   // The connected body: nullptr for the world; sets `gone` when it was set and is destroyed.
   virtual Rigidbody2D* Connected(bool& gone) const {
     gone = false;

@@ -36,7 +36,7 @@ b2Joint* TargetJoint2D::Create(PhysicsWorld& w, b2Body* a, b2Body* ground) {
   return w.world().CreateJoint(&d);
 }
 
-void TargetJoint2D::Update(PhysicsWorld&) {
+void TargetJoint2D::Refresh(PhysicsWorld&) {
   if (made_ != anchor) {
     DestroyJoint();
     return;

@@ -63,7 +63,7 @@ b2Joint* WheelJoint2D::Create(PhysicsWorld& w, b2Body* a, b2Body* b) {
   return w.world().CreateJoint(&d);
 }
 
-void WheelJoint2D::Update(PhysicsWorld&) {
+void WheelJoint2D::Refresh(PhysicsWorld&) {
   if (made_.anchor != anchor || made_.connectedAnchor != connectedAnchor || made_.angle != suspension.angle ||
       made_.collide != enableCollision) {
     DestroyJoint();  // remade at the next step

@@ -32,7 +32,7 @@ class WheelJoint2D : public Joint2D {
 
  protected:
   b2Joint* Create(PhysicsWorld& w, b2Body* a, b2Body* b) override;
-  void Update(PhysicsWorld& w) override;
+  void Refresh(PhysicsWorld& w) override;
   Rigidbody2D* Connected(bool& gone) const override;
 
  private:

@@ -1,0 +1,2 @@
+inkbike_fuzz(fuzz_physics_decompose SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/physics_decompose_fuzz.cpp
+             DEPS engine_physics box2d::box2d)
