@@ -170,6 +170,8 @@ namespace codec_detail {
 
 const char* JsonTypeName(const Json& j) { return j.type_name(); }
 
+double ShortestDouble(float f) { return ParseDouble(FormatFloat(f)).value_or(static_cast<double>(f)); }
+
 bool ReadFloats(const Json& j, float* out, int n, const char* const* names, std::string& error) {
   if (j.is_array()) {
     // Colours may leave out alpha; vectors must be complete.

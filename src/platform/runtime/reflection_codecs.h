@@ -24,6 +24,7 @@ TypeDesc MakeDesc(Kind kind, const char* name) {
 bool ReadFloats(const Json& j, float* out, int n, const char* const* names, std::string& error);
 Json WriteFloats(const float* v, int n);
 const char* JsonTypeName(const Json& j);
+double ShortestDouble(float f);
 
 }  // namespace codec_detail
 
@@ -92,7 +93,10 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       };
       d.write = [](const void* v) {
         T x = *static_cast<const T*>(v);
-        return std::isfinite(x) ? Json(x) : Json(nullptr);
+        if (!std::isfinite(x)) return Json(nullptr);
+        // Through the shortest text, so 0.1f is written as 0.1 (and reads back as the same float).
+        if constexpr (sizeof(T) == 4) return Json(codec_detail::ShortestDouble(x));
+        return Json(x);
       };
       return d;
     }();

@@ -65,3 +65,25 @@ TEST_F(Transforms, FindByPathAndRejectCycles) {
 }
 
 }  // namespace
+
+namespace {
+struct Sample {
+  float ratio = 0.1f;
+  double precise = 0.1;
+  std::vector<float> list{0.3f, 2.5f};
+  ENGINE_REFLECT(Sample)
+};
+ENGINE_DEFINE_RECORD(Sample, ratio, precise, list)
+
+TEST(RecordJson, FloatsWriteShortAndReadBackExactly) {
+  Sample s;
+  Json j = ToJson(s);
+  EXPECT_EQ(j.dump(), R"({"ratio":0.1,"precise":0.1,"list":[0.3,2.5]})");
+  Sample back;
+  back.ratio = 0;
+  std::string err;
+  ASSERT_TRUE(FromJson(j, back, err)) << err;
+  EXPECT_EQ(back.ratio, s.ratio);
+  EXPECT_EQ(back.list, s.list);
+}
+}  // namespace
