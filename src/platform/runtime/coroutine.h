@@ -5,7 +5,8 @@
 // destroyed.
 //
 // A sequence must not be a capturing lambda: its captures would die with the lambda. Take what it
-// needs as parameters (by value).
+// needs as parameters (by value). With GCC 12, build a wait whose condition captures values that have
+// destructors (a shared_ptr) as a named local before co_await: a temporary there is destroyed wrongly.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -353,6 +353,17 @@ struct Codec<Ref<T>> {
 
 }  // namespace engine
 
+namespace engine::detail {
+// How a template adds a component of this class; none for abstract classes.
+template <class T>
+std::function<Component*(GameObject&)> ComponentAdder() {
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    return [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
+  else
+    return nullptr;
+}
+}  // namespace engine::detail
+
 // Inside a component's class body.
 #define ENGINE_COMPONENT(T)                                     \
  public:                                                        \
@@ -375,10 +386,7 @@ struct Codec<Ref<T>> {
           (std::is_same_v<decltype(&T::Update), void (::engine::Component::*)()> ? 0u : 1u) |  \
           (std::is_same_v<decltype(&T::FixedUpdate), void (::engine::Component::*)()> ? 0u : 2u) | \
           (std::is_same_v<decltype(&T::LateUpdate), void (::engine::Component::*)()> ? 0u : 4u); \
-      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)             \
-        i->addTo = [](::engine::GameObject& go) -> ::engine::Component* {                     \
-          return go.AddComponent<T>();                                                        \
-        };                                                                                    \
+      i->addTo = ::engine::detail::ComponentAdder<T>();                                       \
       ::engine::TypeRegistry::Add(i);                                                         \
       return i;                                                                               \
     }();                                                                                      \

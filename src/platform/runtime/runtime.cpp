@@ -20,6 +20,9 @@ void Runtime::AddModule(Module* m, int priority) {
   std::stable_sort(modules_.begin(), modules_.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
 }
 
+// A copy: a module may register another one while the frame walks the list.
+std::vector<Runtime::ModuleEntry> Runtime::Modules() const { return modules_; }
+
 void Runtime::RemoveModule(Module* m) {
   std::erase_if(modules_, [m](auto& e) { return e.module == m; });
 }
@@ -134,21 +137,21 @@ void Runtime::Step(double frameSeconds) {
   // 3. Input and loads finished on worker threads.
   Resources::PollAsync();
   SceneManager::PollLoads();
-  for (auto& m : modules_) m.module->InputPoll();
+  for (auto& m : Modules()) m.module->InputPoll();
 
   // 4. Start, Update, sequences, module ticks, LateUpdate.
   RunPendingStarts();
   CallHook(0, [](Component* c) { c->Update(); });
   coroutines_.RunFramePass();
-  for (auto& m : modules_) m.module->AfterUpdate();
+  for (auto& m : Modules()) m.module->AfterUpdate();
   CallHook(2, [](Component* c) { c->LateUpdate(); });
 
   // 5. Drawing.
-  for (auto& m : modules_) m.module->Draw();
+  for (auto& m : Modules()) m.module->Draw();
 
   // 6. End of frame.
   coroutines_.RunEndOfFramePass();
-  for (auto& m : modules_) m.module->EndOfFrame();
+  for (auto& m : Modules()) m.module->EndOfFrame();
   FlushDestroyed();
   SceneManager::ActivatePending();
   CompactLive();
@@ -265,7 +268,7 @@ void Runtime::Reset() {
   Time::fixedTime_ = 0;
   Time::timeScale_ = 1;
   Time::frameCount_ = 0;
-  for (auto& m : modules_) m.module->OnReset();
+  for (auto& m : Modules()) m.module->OnReset();
 }
 
 }  // namespace engine

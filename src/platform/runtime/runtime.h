@@ -75,6 +75,7 @@ class Runtime {
     Module* module;
     int priority;
   };
+  std::vector<ModuleEntry> Modules() const;
   std::vector<ModuleEntry> modules_;
   // Update, FixedUpdate, LateUpdate, and every live component (pause and quit notifications).
   std::vector<Component*> lists_[4];
