@@ -3,51 +3,11 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-template <class T>
-std::function<std::shared_ptr<void>()> CreatorOf() {
-  if constexpr (std::is_abstract_v<T>) return nullptr;
-  else return [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-}
-}  // namespace
-
-// A record whose field table follows its base's (the base's fields come first in JSON).
-#define CORE_DEFINE_DERIVED_RECORD(T, Base, ...)                                                \
-  const ::engine::TypeInfo& T::StaticType() {                                                   \
-    static const ::engine::TypeInfo* info = [] {                                                \
-      auto* i = new ::engine::TypeInfo();                                                       \
-      i->name = #T;                                                                             \
-      i->fullName = #T;                                                                         \
-      i->cppType = typeid(T);                                                                   \
-      i->base = &Base::StaticType();                                                            \
-      i->toBase = &::engine::UpcastTo<T, Base>;                                                 \
-      i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};                 \
-      i->create = CreatorOf<T>();                                                               \
-      ::engine::TypeRegistry::Add(i);                                                           \
-      return i;                                                                                 \
-    }();                                                                                        \
-    return *info;                                                                               \
-  }                                                                                             \
-  static const bool ENGINE_CONCAT(core_registered_, __LINE__) = (T::StaticType(), true);
-
-const ::engine::TypeInfo& ItemInventory::StaticType() {
-  static const ::engine::TypeInfo* info = [] {
-    auto* i = new ::engine::TypeInfo();
-    i->name = "ItemInventory";
-    i->fullName = "ItemInventory";
-    i->cppType = typeid(ItemInventory);
-    i->fields = {ENGINE_MAP(ENGINE_FIELD_ENTRY, ItemInventory, type, idItem)};
-    ::engine::TypeRegistry::Add(i);
-    return i;
-  }();
-  return *info;
-}
-static const bool core_registered_item_inventory = (ItemInventory::StaticType(), true);
-
-CORE_DEFINE_DERIVED_RECORD(ItemResources, ItemInventory, value)
-CORE_DEFINE_DERIVED_RECORD(ItemArtifact, ItemInventory, idOnInventory, fragment, level)
-CORE_DEFINE_DERIVED_RECORD(ItemStack, ItemArtifact)
-CORE_DEFINE_DERIVED_RECORD(ItemDistinc, ItemArtifact)
+ENGINE_DEFINE_RECORD(ItemInventory, type, idItem)
+ENGINE_DEFINE_DERIVED_RECORD(ItemResources, ItemInventory, value)
+ENGINE_DEFINE_DERIVED_RECORD(ItemArtifact, ItemInventory, idOnInventory, fragment, level)
+ENGINE_DEFINE_DERIVED_RECORD(ItemStack, ItemArtifact)
+ENGINE_DEFINE_DERIVED_RECORD(ItemDistinc, ItemArtifact)
 ENGINE_DEFINE_RECORD(Inventory, resources, artifacts, fragments, skinBought, trailBought)
 
 void ItemResources::Add(int64_t number) {

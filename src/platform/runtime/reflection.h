@@ -202,23 +202,43 @@ void* UpcastTo(void* o) {
  public:                  \
   static const ::engine::TypeInfo& StaticType();
 
-// In one .cpp: defines the field table of a record (public or private fields). Use it at namespace
-// scope in the record's namespace.
-#define ENGINE_DEFINE_RECORD(T, ...)                                                          \
+namespace engine::detail {
+// How a record of this class is made by type; none for abstract classes.
+template <class T>
+std::function<std::shared_ptr<void>()> RecordCreator() {
+  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+    return nullptr;
+  else
+    return [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+}
+template <class T, class Base>
+void SetRecordBase(TypeInfo& i) {
+  if constexpr (!std::is_void_v<Base>) {
+    i.base = &Base::StaticType();
+    i.toBase = &UpcastTo<T, Base>;
+  }
+}
+}  // namespace engine::detail
+
+// In one .cpp: defines the field table of a record (public or private fields), at namespace scope in
+// the record's namespace. The derived form puts the base record's fields first.
+#define ENGINE_DEFINE_DERIVED_RECORD(T, Base, ...)                                            \
   const ::engine::TypeInfo& T::StaticType() {                                                \
     static const ::engine::TypeInfo* info = [] {                                             \
       auto* i = new ::engine::TypeInfo();                                                    \
       i->name = #T;                                                                          \
       i->fullName = #T;                                                                      \
       i->cppType = typeid(T);                                                                \
+      ::engine::detail::SetRecordBase<T, Base>(*i);                                          \
       i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};              \
-      i->create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };     \
+      i->create = ::engine::detail::RecordCreator<T>();                                      \
       ::engine::TypeRegistry::Add(i);                                                        \
       return i;                                                                              \
     }();                                                                                     \
     return *info;                                                                            \
   }                                                                                          \
   static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = (T::StaticType(), true);
+#define ENGINE_DEFINE_RECORD(T, ...) ENGINE_DEFINE_DERIVED_RECORD(T, void __VA_OPT__(, ) __VA_ARGS__)
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
