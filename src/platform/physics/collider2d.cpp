@@ -168,11 +168,12 @@ void Collider2D::Sync() {
     if (!dirty_ && ownBody_) {
       Vector3 p = t.position();
       float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-      if (pose::Finite(p) && std::isfinite(a)) {
+      if (pose::Finite(p) && std::isfinite(a) && std::abs(p.x) <= 5000 && std::abs(p.y) <= 5000) {
         if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != a)
           ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
       } else {
-        LogError("[Physics2D] " + Type().name + " on '" + name() + "': the transform is not finite; the shape stays");
+        LogError("[Physics2D] " + Type().name + " on '" + name() + "': the transform is not finite or too far out; "
+                 "the shape stays");
       }
     }
   }
@@ -226,7 +227,9 @@ void Collider2D::Rebuild() {
     if (s.circle) {
       out.center = Apply(frame_, s.center + offset);
       out.radius = s.radius * std::max(sx, sy);
-      if (!pose::Finite(out.center) || !std::isfinite(out.radius) || out.radius < decompose::kMinVertexGap) {
+      if (!pose::Finite(out.center) || !(out.radius <= decompose::kMaxCoordinate) ||
+          std::abs(out.center.x) > decompose::kMaxCoordinate || std::abs(out.center.y) > decompose::kMaxCoordinate ||
+          out.radius < decompose::kMinVertexGap) {
         LogBadShape("radius " + FormatFloat(out.radius) + " after scale is too small or not finite");
         continue;
       }
@@ -247,8 +250,8 @@ void Collider2D::Rebuild() {
     Transform& t = transform();
     Vector3 p = t.position();
     float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-    if (!pose::Finite(p) || !std::isfinite(a)) {
-      LogBadShape("its position is not finite");
+    if (!pose::Finite(p) || !std::isfinite(a) || std::abs(p.x) > 5000 || std::abs(p.y) > 5000) {
+      LogBadShape("its position is not finite or too far out");
       return;
     }
     b2BodyDef def;
@@ -261,7 +264,9 @@ void Collider2D::Rebuild() {
   hostBody_ = target;
   b2FixtureDef fd;
   fd.isSensor = isTrigger;
-  fd.density = 0;  // set after all pieces exist, so the mass is worked out once
+  // The solver's own mass sums lose the inertia of small shapes far from the body's origin and
+  // then stop the process; Rigidbody2D works the mass out itself.
+  fd.density = 0;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
   for (const Shape& s : placed) {
     if (s.circle) {
@@ -279,7 +284,6 @@ void Collider2D::Rebuild() {
       fixtures_.push_back(target->CreateFixture(&fd));
     }
   }
-  for (b2Fixture* f : fixtures_) f->SetDensity(1);
   shapes_ = std::move(placed);
   if (rb) rb->RefreshMass();
 }

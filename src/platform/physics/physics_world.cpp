@@ -540,6 +540,8 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
   float length = std::min(distance, 1e6f);
   Vector2 d = glm::normalize(direction);
   b2Vec2 p1(origin.x, origin.y), p2(origin.x + d.x * length, origin.y + d.y * length);
+  // The solver stops on a ray without length; far out a short ray rounds to none.
+  if (!p2.IsValid() || !((p2 - p1).LengthSquared() > 0)) return hit;
   for (PhysicsWorld* w : LoadedWorlds()) {
     RayQuery q(layerMask);
     w->world().RayCast(&q, p1, p2);

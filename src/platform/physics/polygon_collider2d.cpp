@@ -66,7 +66,8 @@ bool PolygonCollider2D::PathsUnchanged() const {
   if (paths.size() != decomposed_.size()) return false;
   for (size_t i = 0; i < paths.size(); i++)
     if (paths[i].size() != decomposed_[i].size() ||
-        std::memcmp(paths[i].data(), decomposed_[i].data(), paths[i].size() * sizeof(Vector2)) != 0)
+        (!paths[i].empty() &&
+         std::memcmp(paths[i].data(), decomposed_[i].data(), paths[i].size() * sizeof(Vector2)) != 0))
       return false;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/text.h"
 
 namespace engine {
 
@@ -17,6 +18,13 @@ namespace {
 // A body frozen in place is kept by the solver as this much heavier, so that what pushes it meets
 // an immovable body; its pose is then put back exactly after each step.
 constexpr float kFrozenMassFactor = 1e6f;
+// Beyond this distance from the origin single precision no longer holds the solver together, so
+// a body that gets there (falling for minutes, say) stops being simulated until it is put back.
+constexpr float kWorldLimit = 5000.0f;
+constexpr float kMaxSpeed = 1e5f;
+constexpr float kMaxForce = 1e9f;
+
+bool InWorld(float x, float y) { return std::abs(x) <= kWorldLimit && std::abs(y) <= kWorldLimit; }
 
 b2BodyType SolverType(RigidbodyType2D t) {
   switch (t) {
@@ -24,6 +32,64 @@ b2BodyType SolverType(RigidbodyType2D t) {
     case RigidbodyType2D::Static: return b2_staticBody;
     default: return b2_dynamicBody;
   }
+}
+
+// Mass properties at density 1: mass, first moment and inertia about the centroid.
+struct ShapeMass {
+  double m = 0, mx = 0, my = 0, ic = 0;
+  // Adds another, moving both inertias to the combined centroid.
+  void Add(const ShapeMass& o) {
+    if (o.m <= 0) return;
+    if (m <= 0) {
+      *this = o;
+      return;
+    }
+    double cx = mx / m, cy = my / m, ox = o.mx / o.m, oy = o.my / o.m;
+    double M = m + o.m, nx = (mx + o.mx) / M, ny = (my + o.my) / M;
+    ic = ic + m * ((cx - nx) * (cx - nx) + (cy - ny) * (cy - ny)) + o.ic +
+         o.m * ((ox - nx) * (ox - nx) + (oy - ny) * (oy - ny));
+    m = M;
+    mx += o.mx;
+    my += o.my;
+  }
+  b2Vec2 Centre() const {
+    return m > 0 ? b2Vec2(static_cast<float>(mx / m), static_cast<float>(my / m)) : b2Vec2(0, 0);
+  }
+  double InertiaAboutCentre() const { return ic; }
+};
+
+ShapeMass MassOf(const b2Shape& s) {
+  ShapeMass out;
+  if (s.GetType() == b2Shape::e_circle) {
+    const auto& c = static_cast<const b2CircleShape&>(s);
+    double r = c.m_radius;
+    out.m = 3.14159265358979 * r * r;
+    out.mx = out.m * c.m_p.x;
+    out.my = out.m * c.m_p.y;
+    out.ic = 0.5 * out.m * r * r;
+  } else if (s.GetType() == b2Shape::e_polygon) {
+    const auto& p = static_cast<const b2PolygonShape&>(s);
+    // Triangles fanned from the first vertex, all relative to it.
+    double ox = p.m_vertices[0].x, oy = p.m_vertices[0].y;
+    double area = 0, cx = 0, cy = 0, i0 = 0;
+    for (int i = 1; i + 1 < p.m_count; i++) {
+      double ax = p.m_vertices[i].x - ox, ay = p.m_vertices[i].y - oy;
+      double bx = p.m_vertices[i + 1].x - ox, by = p.m_vertices[i + 1].y - oy;
+      double d = ax * by - ay * bx, a = 0.5 * d;
+      area += a;
+      cx += a * (ax + bx) / 3;
+      cy += a * (ay + by) / 3;
+      i0 += d / 12 * (ax * ax + bx * ax + bx * bx + ay * ay + by * ay + by * by);  // about the first vertex
+    }
+    if (area <= 0) return out;
+    cx /= area;
+    cy /= area;
+    out.m = area;
+    out.mx = area * (cx + ox);
+    out.my = area * (cy + oy);
+    out.ic = std::max(0.0, i0 - area * (cx * cx + cy * cy));
+  }
+  return out;
 }
 
 bool Has(RigidbodyConstraints2D c, RigidbodyConstraints2D flag) {
@@ -52,8 +118,9 @@ b2Body* Rigidbody2D::EnsureBody() {
   Transform& t = transform();
   Vector3 p = t.position();
   float angle = pose::ZAngle(t.rotation());
-  if (!pose::Finite(p) || !std::isfinite(angle)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': its pose is not finite; the body starts at the origin");
+  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': its pose is not finite or too far out; the body starts at "
+             "the origin");
     p = Vector3(0);
     angle = 0;
   }
@@ -113,7 +180,7 @@ void Rigidbody2D::DetachFromWorld() {
 }
 
 void Rigidbody2D::OnEnable() {
-  if (EnsureBody()) body_->SetEnabled(true);
+  if (EnsureBody() && !leftWorld_) body_->SetEnabled(true);
 }
 
 void Rigidbody2D::OnDisable() {
@@ -159,8 +226,8 @@ void Rigidbody2D::ApplySettings() {
     mass = true;
   }
   if (gravityScale != appliedGravity_) {
-    if (!std::isfinite(gravityScale)) {
-      LogError("[Physics2D] Rigidbody2D on '" + name() + "': gravityScale is not finite; 1 is used");
+    if (!(std::abs(gravityScale) <= 1e4f)) {
+      LogError("[Physics2D] Rigidbody2D on '" + name() + "': gravityScale must be a number up to 1e4; 1 is used");
       gravityScale = 1;
     }
     appliedGravity_ = gravityScale;
@@ -180,24 +247,15 @@ void Rigidbody2D::RefreshMass() {
     appliedMass_ = mass;
     return;
   }
-  // Mass of the shapes at density 1.
-  float m0 = 0, i0 = 0;
-  b2Vec2 c0(0, 0);
-  for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
-    b2MassData md;
-    f->GetShape()->ComputeMass(&md, 1.0f);
-    m0 += md.mass;
-    c0 += md.mass * md.center;
-    i0 += md.I;
-  }
-  float iCenter = 0;
-  if (m0 > 0) {
-    c0 *= 1.0f / m0;
-    iCenter = i0 - m0 * b2Dot(c0, c0);
-  }
+  // Mass of the shapes at density 1, in double precision and about each shape's own centroid.
+  ShapeMass total;
+  for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) total.Add(MassOf(*f->GetShape()));
+  float m0 = static_cast<float>(total.m);
+  b2Vec2 c0 = total.Centre();
+  float iCenter = static_cast<float>(total.InertiaAboutCentre());
   float m = useAutoMass && m0 > 0 ? m0 : mass;
-  if (!(m > 0) || !std::isfinite(m)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': mass must be a positive number; 1 is used");
+  if (!(m >= 1e-4f) || !(m <= 1e9f)) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': mass must be a number from 0.0001 to 1e9; 1 is used");
     m = 1;
   }
   if (useAutoMass) mass = m;
@@ -235,10 +293,10 @@ void Rigidbody2D::SyncFromTransform() {
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   float angle = pose::ZAngle(q);
-  if (!pose::Finite(p) || !std::isfinite(angle)) {
+  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
     if (!badPoseLogged_)
-      LogError("[Physics2D] Rigidbody2D on '" + name() + "': the transform was set to a pose that is not finite; "
-               "the body stays where it is");
+      LogError("[Physics2D] Rigidbody2D on '" + name() + "': the transform was set to a pose that is not finite or "
+               "too far out; the body stays where it is");
     badPoseLogged_ = true;
     return;
   }
@@ -250,13 +308,26 @@ void Rigidbody2D::SyncFromTransform() {
   // Unchanged in 2D (for instance only z or the tilt moved): leave the solver alone.
   if (bp.x == p.x && bp.y == p.y && pose::RotZ(ba) == pose::RotZ(ra)) return;
   body_->SetTransform(b2Vec2(p.x, p.y), ra);
+  if (leftWorld_) {
+    leftWorld_ = false;
+    if (isActiveAndEnabled()) body_->SetEnabled(true);
+  }
   body_->SetAwake(true);
   frozenPosition_ = Vector2(p.x, p.y);
   frozenAngle_ = ra;
 }
 
 void Rigidbody2D::AfterSolverStep() {
-  if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  if (!body_ || body_->GetType() == b2_staticBody) return;
+  if (!InWorld(body_->GetPosition().x, body_->GetPosition().y) && body_->IsEnabled()) {
+    LogWarning("[Physics2D] Rigidbody2D on '" + name() + "' left the world at (" +
+               FormatFloat(body_->GetPosition().x) + ", " + FormatFloat(body_->GetPosition().y) +
+               "); it is no longer simulated until it is moved back");
+    body_->SetEnabled(false);
+    leftWorld_ = true;
+    return;
+  }
+  if (body_->GetType() != b2_dynamicBody) return;
   bool fx = Has(constraints, RigidbodyConstraints2D::FreezePositionX);
   bool fy = Has(constraints, RigidbodyConstraints2D::FreezePositionY);
   bool fr = Has(constraints, RigidbodyConstraints2D::FreezeRotation);
@@ -294,8 +365,8 @@ Vector2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
-  if (!pose::Finite(v)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': velocity must be finite; ignored");
+  if (!pose::Finite(v) || std::abs(v.x) > kMaxSpeed || std::abs(v.y) > kMaxSpeed) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': velocity must be finite and below 1e5; ignored");
     return;
   }
   ApplySettings();
@@ -309,8 +380,8 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float w) {
-  if (!std::isfinite(w)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': angular velocity must be finite; ignored");
+  if (!std::isfinite(w) || std::abs(w) > kMaxSpeed * 100) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': angular velocity must be finite and below 1e7; ignored");
     return;
   }
   ApplySettings();
@@ -326,8 +397,8 @@ Vector2 Rigidbody2D::centerOfMass() const {
 }
 
 void Rigidbody2D::SetCenterOfMass(Vector2 c) {
-  if (!pose::Finite(c)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': centre of mass must be finite; ignored");
+  if (!pose::Finite(c) || std::abs(c.x) > kWorldLimit || std::abs(c.y) > kWorldLimit) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': centre of mass must be finite and near the body; ignored");
     return;
   }
   customCenter_ = true;
@@ -360,8 +431,8 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::AddForce(Vector2 f) {
-  if (!pose::Finite(f)) {
-    LogError("[Physics2D] Rigidbody2D on '" + name() + "': force must be finite; ignored");
+  if (!pose::Finite(f) || std::abs(f.x) > kMaxForce || std::abs(f.y) > kMaxForce) {
+    LogError("[Physics2D] Rigidbody2D on '" + name() + "': force must be finite and below 1e9; ignored");
     return;
   }
   ApplySettings();

@@ -105,6 +105,7 @@ class Rigidbody2D : public Component {
   Vector2 pendingVelocity_{0, 0};
   float pendingAngular_ = 0;
   bool badPoseLogged_ = false;
+  bool leftWorld_ = false;
   std::vector<Ref<Collider2D>> reattach_;
 };
 

@@ -26,6 +26,10 @@ b2Joint* TargetJoint2D::Create(PhysicsWorld& w, b2Body* a, b2Body* ground) {
   Vector3 s = attachedRigidbody()->transform().lossyScale();
   b2Vec2 local(anchor.x * s.x, anchor.y * s.y);
   b2Vec2 worldAnchor = a->GetWorldPoint(local);
+  if (!worldAnchor.IsValid()) {
+    LogOnce("its anchor is not finite at this scale; the joint is off");
+    return nullptr;
+  }
   if (autoConfigureTarget) target = Vector2(worldAnchor.x, worldAnchor.y);
   b2MouseJointDef d;
   d.bodyA = ground;
@@ -56,6 +60,7 @@ void TargetJoint2D::Refresh(PhysicsWorld&) {
   float ratio = std::isfinite(dampingRatio) ? std::max(0.0f, dampingRatio) : 0.0f;
   float k, c;
   b2LinearStiffness(k, c, freq, ratio, j->GetBodyA(), j->GetBodyB());
+  if (!std::isfinite(k) || !std::isfinite(c)) k = c = 0;
   j->SetStiffness(k);
   j->SetDamping(c);
 }

@@ -56,6 +56,10 @@ b2Joint* WheelJoint2D::Create(PhysicsWorld& w, b2Body* a, b2Body* b) {
     connectedAnchor = Vector2(sb.x != 0 ? l.x / sb.x : 0, sb.y != 0 ? l.y / sb.y : 0);
   }
   d.localAnchorB.Set(connectedAnchor.x * sb.x, connectedAnchor.y * sb.y);
+  if (!d.localAnchorA.IsValid() || !d.localAnchorB.IsValid()) {
+    LogOnce("its anchors are not finite at this scale; the joint is off");
+    return nullptr;
+  }
   float ang = suspension.angle * kDeg2Rad;
   d.localAxisA = b2MulT(a->GetTransform().q, b2Vec2(std::cos(ang), std::sin(ang)));
   d.localAxisA.Normalize();
@@ -79,6 +83,7 @@ void WheelJoint2D::Refresh(PhysicsWorld&) {
   if (freq > 0) {
     float k, c;
     b2LinearStiffness(k, c, freq, ratio, j->GetBodyA(), j->GetBodyB());
+    if (!std::isfinite(k) || !std::isfinite(c)) k = c = 0;
     if (j->IsLimitEnabled()) j->EnableLimit(false);
     if (j->GetStiffness() != k) j->SetStiffness(k);
     if (j->GetDamping() != c) j->SetDamping(c);

@@ -218,8 +218,25 @@ TEST_F(BodiesTest, BadInputIsLoggedAndIgnored) {
   EXPECT_EQ(f->GetComponent<Collider2D>()->shapeCount(), 0);
   for (const char* part : {"pose that is not finite", "size (inf, 1)", "size (0, 0)", "radius 0", "not finite",
                            "encloses no area", "velocity must be finite", "force must be finite",
-                           "mass must be a positive number", "connected body has been destroyed"})
+                           "mass must be a number from", "connected body has been destroyed"})
     EXPECT_TRUE(log.Contains(part)) << part;
+}
+
+TEST_F(BodiesTest, BodyThatLeavesTheWorldStopsUntilMovedBack) {
+  LogCapture log;
+  GameObject* ball = Ball({0, -4999}, 0.2f);
+  auto* rb = ball->GetComponent<Rigidbody2D>();
+  rb->SetVelocity({0, -100});
+  Frames(30);
+  EXPECT_TRUE(log.Contains("left the world"));
+  const Vector3 at = ball->transform().position();
+  Frames(30);
+  EXPECT_EQ(ball->transform().position(), at);
+  ball->transform().SetPosition({0, 10, 0});
+  rb->SetVelocity({0, 0});
+  Frames(30);
+  EXPECT_LT(Pos(ball).y, 10.0f);  // simulated again
+  EXPECT_GT(Pos(ball).y, 0.0f);
 }
 
 class SettingsFileTest : public testsupport::RuntimeTest {
