@@ -3,21 +3,7 @@
 #include "core/utility_game.h"
 #include "platform/runtime/log.h"
 
-// Abstract: registered by hand, since it cannot be added to an object.
-const engine::TypeInfo& AdvertisementManager::StaticType() {
-  static const engine::TypeInfo* info = [] {
-    auto* i = new engine::TypeInfo();
-    i->name = "AdvertisementManager";
-    i->fullName = "AdvertisementManager";
-    i->cppType = typeid(AdvertisementManager);
-    i->isComponent = true;
-    i->base = &engine::Component::StaticType();
-    i->toBase = &engine::UpcastTo<AdvertisementManager, engine::Component>;
-    engine::TypeRegistry::Add(i);
-    return i;
-  }();
-  return *info;
-}
+ENGINE_DEFINE_COMPONENT(AdvertisementManager, SingletonMonoDontDestroy<AdvertisementManager>)
 ENGINE_DEFINE_COMPONENT(AdvertisementService, AdvertisementManager)
 
 namespace {
