@@ -276,8 +276,8 @@ void PhysicsWorld::WriteBack() {
       for (Transform* t = b->transform().parent(); t; t = t->parent()) d++;
       return d;
     };
-    std::vector<std::pair<int, Rigidbody2D*>> keyed;
-    keyed.reserve(writeOrder_.size());
+    auto& keyed = depthOrder_;
+    keyed.clear();
     bool nested = false;
     for (Rigidbody2D* b : writeOrder_) {
       keyed.emplace_back(depth(b), b);

@@ -102,6 +102,7 @@ class PhysicsWorld : public SceneExtension {
   std::vector<Event> events_;
   std::unordered_map<std::pair<Collider2D*, Collider2D*>, int, PairHash> touching_;
   std::vector<Rigidbody2D*> writeOrder_;
+  std::vector<std::pair<int, Rigidbody2D*>> depthOrder_;
   bool dying_ = false;
 };
 
