@@ -17,8 +17,13 @@ struct ContactPoint2D {
   Vector2 normal{0, 0};  // points from the other collider toward the receiving one
 };
 
-// Given to OnCollisionEnter2D of the components on each of the two objects. `collider` is the other
-// collider, `otherCollider` the receiving object's own. Pointers are valid during the callback.
+// Contacts are reported when two colliders begin to touch (once per pair of colliders, however many
+// pieces touch), after the step, to every component of each collider's object and of its body's
+// object, disabled components included; objects hidden or destroyed by an earlier callback of the
+// same step get nothing more. A trigger on either side makes it OnTriggerEnter2D for both.
+//
+// Given to OnCollisionEnter2D. `collider` is the other collider, `otherCollider` the receiving
+// object's own. Pointers are valid during the callback.
 struct Collision2D {
   Collider2D* collider = nullptr;
   Collider2D* otherCollider = nullptr;
