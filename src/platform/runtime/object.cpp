@@ -1,6 +1,7 @@
 #include "platform/runtime/object.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
@@ -28,6 +29,64 @@ const TypeInfo& Component::StaticType() {
 }
 
 Component::~Component() = default;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ENGINE_COMPONENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ENGINE_COMPONENT_POOL 0
+#endif
+#endif
+#ifndef ENGINE_COMPONENT_POOL
+#define ENGINE_COMPONENT_POOL 1
+#endif
+
+namespace {
+// Size classes of 16 bytes up to 1 KiB; pages are never returned (the pool only grows). Sanitizer
+// builds use the plain heap so that misuse of a freed component is still caught.
+struct ComponentPool {
+  static constexpr std::size_t kGrain = 16, kMax = 1024, kPage = 64 * 1024;
+  struct Node {
+    Node* next;
+  };
+  std::mutex mutex;
+  Node* free[kMax / kGrain + 1] = {};
+};
+ComponentPool& Pool() {
+  static ComponentPool* p = new ComponentPool();  // outlives every component, even at exit
+  return *p;
+}
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  if (!ENGINE_COMPONENT_POOL || size > ComponentPool::kMax) return ::operator new(size);
+  ComponentPool& p = Pool();
+  std::size_t c = (size + ComponentPool::kGrain - 1) / ComponentPool::kGrain;
+  std::lock_guard lock(p.mutex);
+  if (!p.free[c]) {
+    std::size_t block = c * ComponentPool::kGrain;
+    auto* page = static_cast<char*>(::operator new(ComponentPool::kPage));
+    for (std::size_t i = ComponentPool::kPage / block; i-- > 0;) {
+      auto* n = reinterpret_cast<ComponentPool::Node*>(page + i * block);
+      n->next = p.free[c];
+      p.free[c] = n;
+    }
+  }
+  ComponentPool::Node* n = p.free[c];
+  p.free[c] = n->next;
+  return n;
+}
+
+void Component::operator delete(void* ptr, std::size_t size) {
+  if (!ptr) return;
+  if (!ENGINE_COMPONENT_POOL || size > ComponentPool::kMax) return ::operator delete(ptr);
+  ComponentPool& p = Pool();
+  std::lock_guard lock(p.mutex);
+  auto* n = static_cast<ComponentPool::Node*>(ptr);
+  std::size_t c = (size + ComponentPool::kGrain - 1) / ComponentPool::kGrain;
+  n->next = p.free[c];
+  p.free[c] = n;
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name; }

@@ -65,6 +65,10 @@ class Component : public Object {
   Component() = default;
   ~Component() override;
 
+  // Components of one size share pages, so the frame's hook loops walk memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
   static const TypeInfo& StaticType();
   virtual const TypeInfo& Type() const { return StaticType(); }
 
