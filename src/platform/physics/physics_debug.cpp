@@ -1,11 +1,11 @@
 #include "platform/physics/physics_debug.h"
 
-#include <SDL.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
 
 #include "platform/physics/collider2d.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/renderer.h"
@@ -28,12 +28,10 @@ class OutlineModule : public Module {
   }
   bool shown = false;
 
+  // Runs after the input layer's poll (priority -100), so this frame's keys are known; a headless
+  // script can press F9 too.
   void InputPoll() override {
-    // The input layer pumps the window's events just before this; its key set has no F9.
-    if (!Renderer::Get().isWindow()) return;
-    bool down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_F9] != 0;
-    if (down && !f9Down_) shown = !shown;
-    f9Down_ = down;
+    if (Input::GetKeyDown(KeyCode::F9)) shown = !shown;
   }
 
   void AfterUpdate() override {
@@ -73,8 +71,6 @@ class OutlineModule : public Module {
       }
     }
   }
-
-  bool f9Down_ = false;
 };
 
 const bool kRegistered = (OutlineModule::Get(), true);

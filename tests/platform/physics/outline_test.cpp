@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_debug.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/renderer.h"
@@ -46,6 +47,18 @@ TEST_F(OutlineTest, DrawsEveryShapeEdgeOnlyWhileShown) {
   PhysicsDebug::ShowOutlines(false);
   Frames(1);
   EXPECT_EQ(probe->lines, 0);
+}
+
+TEST_F(OutlineTest, F9TurnsTheViewOnAndOff) {
+  EXPECT_FALSE(PhysicsDebug::outlinesShown());
+  for (bool expected : {true, false}) {
+    Input::InjectKey(KeyCode::F9, true);
+    Frames(1);
+    EXPECT_EQ(PhysicsDebug::outlinesShown(), expected);
+    Input::InjectKey(KeyCode::F9, false);
+    Frames(1);
+    EXPECT_EQ(PhysicsDebug::outlinesShown(), expected) << "held, not pressed again";
+  }
 }
 
 }  // namespace physicstest
