@@ -25,7 +25,7 @@ total=${FUZZ_SECONDS:-60}
 targets=$(find build/fuzz/tests/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' 2>/dev/null | sort)
 count=$(echo "$targets" | grep -c . || true)
 if [ "$count" -gt 0 ]; then
-  each=$(( total / count )); [ "$each" -lt 5 ] && each=5
+  each=$(( total / count )); [ "$each" -lt 10 ] && each=10
   for t in $targets; do
     name=$(basename "$t")
     corpus="tests/fuzz/corpus/${name#fuzz_}"
