@@ -7,7 +7,24 @@
 
 using namespace engine;
 
+// The baseline's classes have external linkage: inside an anonymous namespace the compiler knows every
+// class there is and turns the virtual calls into nothing, so the loop would measure an empty loop.
+namespace bench_baseline {
+struct Base {
+  virtual ~Base() = default;
+  virtual void Update() {}
+};
+struct Derived : Base {
+  void Update() override;
+};
+void Derived::Update() {}
+// Made out of sight of the loop, so the calls stay virtual.
+__attribute__((noinline)) std::unique_ptr<Base> MakeObject() { return std::make_unique<Derived>(); }
+}  // namespace bench_baseline
+
 namespace {
+using bench_baseline::Base;
+using bench_baseline::MakeObject;
 
 class EmptyUpdate : public Component {
   ENGINE_COMPONENT(EmptyUpdate)
@@ -17,16 +34,6 @@ class EmptyUpdate : public Component {
   void Update() override {}
 };
 ENGINE_DEFINE_COMPONENT(EmptyUpdate, engine::Component, speed, count)
-
-struct Base {
-  virtual ~Base() = default;
-  virtual void Update() {}
-};
-struct Derived : Base {
-  void Update() override {}
-};
-// Made out of sight of the loop, so the calls stay virtual.
-__attribute__((noinline)) std::unique_ptr<Base> MakeObject() { return std::make_unique<Derived>(); }
 
 void BM_FrameOverhead(benchmark::State& state) {
   Runtime::Get().Reset();
