@@ -42,8 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < p.size(); i++) v[i].Set(p[i].x, p[i].y);
     b2PolygonShape shape;
     shape.Set(v, static_cast<int32>(p.size()));
-    body->CreateFixture(&shape, 1.0f);
+    // Density 0, as the collider layer makes its fixtures: the layer sums masses itself, since
+    // Box2D's own sum asserts for small shapes far from the body's origin.
+    body->CreateFixture(&shape, 0.0f);
   }
+  b2MassData md;
+  md.mass = 1;
+  md.center.SetZero();
+  md.I = 1;
+  body->SetMassData(&md);
   world.Step(1.0f / 60, 8, 3);
   return 0;
 }
