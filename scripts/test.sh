@@ -31,7 +31,9 @@ if [ "$count" -gt 0 ]; then
     corpus="tests/fuzz/corpus/${name#fuzz_}"
     mkdir -p "build/fuzz/corpus/$name"
     echo "-- $name for ${each}s"
-    "$t" -max_total_time="$each" -print_final_stats=0 "build/fuzz/corpus/$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+    # A fixed seed and run count make the run repeatable: a CI failure is a finding, not luck.
+    "$t" -seed=1 -runs="${FUZZ_RUNS:-300000}" -max_total_time="$each" -print_final_stats=0 \
+      "build/fuzz/corpus/$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
   done
 fi
 echo "all tests passed"
