@@ -47,21 +47,21 @@ std::string UtilityGame::ConvertKMT(float num) {
 
 namespace {
 
-std::string ArgText(const FormatArg& a, std::string_view spec, bool& ok) {
+std::string ArgText(const FormatArg& a, std::string_view pattern, bool& ok) {
   if (auto* s = std::get_if<std::string>(&a.value)) return *s;
   double v = 0;
   std::string plain;
   if (auto* i = std::get_if<int64_t>(&a.value)) {
     v = static_cast<double>(*i);
     plain = engine::Str(*i);
-    if (spec.empty()) return plain;
+    if (pattern.empty()) return plain;
   } else {
     v = std::get<double>(a.value);
     plain = a.isFloat ? engine::FormatFloat(static_cast<float>(v)) : engine::FormatDouble(v);
-    if (spec.empty()) return plain;
+    if (pattern.empty()) return plain;
   }
   std::string out;
-  if (!FormatNumberPattern(v, spec, out)) ok = false;
+  if (!FormatNumberPattern(v, pattern, out)) ok = false;
   return out;
 }
 
@@ -93,9 +93,9 @@ std::string UtilityGame::FormatList(const std::string& format, const std::vector
     size_t close = format.find('}', i);
     if (close == std::string::npos) return kError;
     std::string_view item(format.data() + i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view pattern;
     if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      pattern = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     std::optional<int32_t> align;
@@ -107,7 +107,7 @@ std::string UtilityGame::FormatList(const std::string& format, const std::vector
     auto index = engine::ParseInt(item);
     if (!index || *index < 0 || static_cast<size_t>(*index) >= args.size()) return kError;
     bool ok = true;
-    std::string text = ArgText(args[static_cast<size_t>(*index)], spec, ok);
+    std::string text = ArgText(args[static_cast<size_t>(*index)], pattern, ok);
     if (!ok) return kError;
     if (align) {
       size_t width = static_cast<size_t>(std::abs(static_cast<int64_t>(*align)));
