@@ -9,6 +9,7 @@ namespace engine {
 ENGINE_DEFINE_COMPONENT(BoxCollider2D, Collider2D, size)
 
 void BoxCollider2D::LocalShapes(std::vector<Shape>& out) {
+  const Vector2 size = this->size.value();
   if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x == 0 || size.y == 0) {
     LogBadShape("size (" + FormatFloat(size.x) + ", " + FormatFloat(size.y) + ") has no area or is not finite");
     return;
@@ -20,7 +21,7 @@ void BoxCollider2D::LocalShapes(std::vector<Shape>& out) {
 }
 
 size_t BoxCollider2D::SettingsHash() const {
-  return Mix(Mix(1, size.x), size.y);
+  return Mix(Mix(1, size->x), size->y);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 class BoxCollider2D : public Collider2D {
   ENGINE_COMPONENT(BoxCollider2D)
  public:
-  Vector2 size{1, 1};
+  ColliderSetting<Vector2> size{this, Vector2(1, 1)};
 
  protected:
   void LocalShapes(std::vector<Shape>& out) override;

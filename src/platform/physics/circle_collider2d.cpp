@@ -9,6 +9,7 @@ namespace engine {
 ENGINE_DEFINE_COMPONENT(CircleCollider2D, Collider2D, radius)
 
 void CircleCollider2D::LocalShapes(std::vector<Shape>& out) {
+  const float radius = this->radius.value();
   if (!std::isfinite(radius) || radius <= 0) {
     LogBadShape("radius " + FormatFloat(radius) + " is not a positive number");
     return;
@@ -19,6 +20,6 @@ void CircleCollider2D::LocalShapes(std::vector<Shape>& out) {
   out.push_back(std::move(s));
 }
 
-size_t CircleCollider2D::SettingsHash() const { return Mix(2, radius); }
+size_t CircleCollider2D::SettingsHash() const { return Mix(2, radius.value()); }
 
 }  // namespace engine

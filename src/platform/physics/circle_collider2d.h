@@ -6,7 +6,7 @@ namespace engine {
 class CircleCollider2D : public Collider2D {
   ENGINE_COMPONENT(CircleCollider2D)
  public:
-  float radius = 0.5f;
+  ColliderSetting<float> radius{this, 0.5f};
 
  protected:
   void LocalShapes(std::vector<Shape>& out) override;

@@ -45,6 +45,17 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return nullptr;
 }
 
+void Collider2D::Notice() {
+  if (!pending_ && world_ && !world_->dying()) world_->Pend(this);
+}
+
+void Collider2D::TransformChanged() {
+  // A body writing its pose back moves its object and the objects below it, but not their shapes
+  // relative to the bodies they sit on.
+  if (world_ && world_->writingBack()) return;
+  Notice();
+}
+
 void Collider2D::OnEnable() {
   dirty_ = true;
   Sync();
@@ -62,7 +73,7 @@ void Collider2D::ForgetFixtures() {
   fixtures_.clear();
   shapes_.clear();
   hostBody_ = nullptr;
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Collider2D::DetachFromWorld() {
@@ -92,7 +103,7 @@ void Collider2D::DestroyShapes() {
   shapes_.clear();
   hostBody_ = ownBody_ = builtFor_ = nullptr;
   host_ = nullptr;
-  dirty_ = true;
+  MarkDirty();
 }
 
 bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
@@ -117,7 +128,7 @@ bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
 bool Collider2D::Unchanged() const {
   const GameObject& go = gameObject();
   // Nothing moved or changed since the last look: the common case, kept cheap.
-  if (dirty_ || !world_ || isTrigger != appliedTrigger_ || offset != appliedOffset_ || !isActiveAndEnabled() ||
+  if (dirty_ || !world_ || isTrigger.value() != appliedTrigger_ || offset.value() != appliedOffset_ || !isActiveAndEnabled() ||
       go.layer != appliedLayer_ || go.scene() != worldScene_ || go.IsDestroyed() ||
       go.transform().version() != syncedVersion_ || SettingsHash() != appliedHash_)
     return false;
@@ -127,7 +138,7 @@ bool Collider2D::Unchanged() const {
 }
 
 const PhysicsMaterial2D* Collider2D::Material() const {
-  if (sharedMaterial) return sharedMaterial.get();
+  if (sharedMaterial.value()) return sharedMaterial->get();
   if (host_ && host_->sharedMaterial) return host_->sharedMaterial.get();
   return nullptr;
 }
@@ -150,13 +161,17 @@ void Collider2D::Sync() {
     world_->Add(this);
     dirty_ = true;
   }
+  if (!watched()) Watch(&transform());
   Transform& t = transform();
   // The body it joins changes only with the hierarchy (which moves the transform) or when a body
   // comes or goes (which marks this collider).
   Rigidbody2D* rb = dirty_ || t.version() != syncedVersion_ ? attachedRigidbody() : host_;
   if (rb != host_ || (rb && rb->body() != builtFor_)) dirty_ = true;
-  if (SettingsHash() != appliedHash_ || isTrigger != appliedTrigger_ || offset != appliedOffset_) dirty_ = true;
-  const PhysicsMaterial2D* mat = sharedMaterial ? sharedMaterial.get() : (rb && rb->sharedMaterial ? rb->sharedMaterial.get() : nullptr);
+  if (SettingsHash() != appliedHash_ || isTrigger.value() != appliedTrigger_ || offset.value() != appliedOffset_)
+    dirty_ = true;
+  const std::shared_ptr<PhysicsMaterial2D>& matRef =
+      sharedMaterial.value() ? sharedMaterial->ptr : (rb ? rb->sharedMaterial.ptr : sharedMaterial->ptr);
+  const PhysicsMaterial2D* mat = matRef.get();
   float friction = mat ? mat->friction : PhysicsMaterial2D{}.friction;
   float bounce = mat ? mat->bounciness : PhysicsMaterial2D{}.bounciness;
   if (friction != appliedFriction_ || bounce != appliedBounce_) dirty_ = true;
@@ -181,6 +196,8 @@ void Collider2D::Sync() {
     Rebuild();
     appliedFriction_ = friction;
     appliedBounce_ = bounce;
+    appliedMaterial_ = mat;
+    if (mat) world_->WatchMaterial(matRef);
     for (b2Fixture* f : fixtures_) {
       f->SetFriction(friction);
       f->SetRestitution(bounce);
@@ -201,8 +218,8 @@ void Collider2D::Rebuild() {
   dirty_ = false;
   Rigidbody2D* rb = attachedRigidbody();
   appliedHash_ = SettingsHash();
-  appliedOffset_ = offset;
-  appliedTrigger_ = isTrigger;
+  appliedOffset_ = offset.value();
+  appliedTrigger_ = isTrigger.value();
   appliedLayer_ = gameObject().layer;
   syncedVersion_ = transform().version();
   host_ = rb;
@@ -214,8 +231,9 @@ void Collider2D::Rebuild() {
   std::vector<Shape> local;
   LocalShapes(local);
   appliedHash_ = SettingsHash();
-  if (!pose::Finite(offset)) {
-    LogBadShape("offset " + Fmt(offset) + " is not finite");
+  const Vector2 off = offset.value();
+  if (!pose::Finite(off)) {
+    LogBadShape("offset " + Fmt(off) + " is not finite");
     return;
   }
   float sx = std::sqrt(frame_[0] * frame_[0] + frame_[1] * frame_[1]);
@@ -225,7 +243,7 @@ void Collider2D::Rebuild() {
     Shape out;
     out.circle = s.circle;
     if (s.circle) {
-      out.center = Apply(frame_, s.center + offset);
+      out.center = Apply(frame_, s.center + off);
       out.radius = s.radius * std::max(sx, sy);
       if (!pose::Finite(out.center) || !(out.radius <= decompose::kMaxCoordinate) ||
           std::abs(out.center.x) > decompose::kMaxCoordinate || std::abs(out.center.y) > decompose::kMaxCoordinate ||
@@ -235,7 +253,7 @@ void Collider2D::Rebuild() {
       }
     } else {
       out.points.reserve(s.points.size());
-      for (Vector2 p : s.points) out.points.push_back(Apply(frame_, p + offset));
+      for (Vector2 p : s.points) out.points.push_back(Apply(frame_, p + off));
       if (!decompose::MakeValidPiece(out.points)) continue;  // degenerate after scale
     }
     placed.push_back(std::move(out));
@@ -263,7 +281,7 @@ void Collider2D::Rebuild() {
   }
   hostBody_ = target;
   b2FixtureDef fd;
-  fd.isSensor = isTrigger;
+  fd.isSensor = isTrigger.value();
   // The solver's own mass sums lose the inertia of small shapes far from the body's origin and
   // then stop the process; Rigidbody2D works the mass out itself.
   fd.density = 0;

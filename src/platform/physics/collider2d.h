@@ -1,9 +1,12 @@
 #pragma once
 // Base of the 2D colliders. A collider joins the nearest enabled Rigidbody2D on its object or an
 // ancestor; without one it is static, in place. Shapes follow the object's scale (a circle takes
-// the larger of x and y). Settings are plain fields, applied before the next step or query; a
-// disabled collider has no shapes. Invalid sizes (NaN, infinite, no area) are logged and give no
-// shape.
+// the larger of x and y). Settings are assigned like plain fields and applied before the next step
+// or query; a disabled collider has no shapes. Invalid sizes (NaN, infinite, no area) are logged
+// and give no shape.
+//
+// A collider is looked at before a step only when something it depends on has changed: a setting,
+// its transform or an ancestor's, its body, its scene, its object's layer or its material's values.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -21,17 +24,40 @@ class Rigidbody2D;
 class PhysicsWorld;
 class Scene;
 
-class Collider2D : public Component {
-  ENGINE_COMPONENT(Collider2D)
+class Collider2D;
+
+// A collider setting: read and assigned like the plain value, and an assignment has the collider
+// looked at before the next step or query.
+template <class T>
+class ColliderSetting {
  public:
-  bool isTrigger = false;
-  Vector2 offset{0, 0};
+  ColliderSetting(Collider2D* owner, T v) : value_(std::move(v)), owner_(owner) {}
+  ColliderSetting(const ColliderSetting&) = delete;
+  ColliderSetting& operator=(const ColliderSetting& o) { return *this = o.value_; }
+  ColliderSetting& operator=(const T& v);
+  operator const T&() const { return value_; }
+  const T& value() const { return value_; }
+  const T* operator->() const { return &value_; }
+  bool operator==(const T& v) const { return value_ == v; }
+  void Changed();  // after a write through reflection
 
  private:
-  // What the solver has now, next to the fields it is compared with, so that the check made
-  // before each step touches as little memory as it can.
+  T value_;  // first, so that the setting's address is the value's (reflection reads it there)
+  Collider2D* owner_;
+};
+
+class Collider2D : public Component, private TransformWatcher {
+  ENGINE_COMPONENT(Collider2D)
+ public:
+  ColliderSetting<bool> isTrigger{this, false};
+  ColliderSetting<Vector2> offset{this, Vector2(0, 0)};
+
+ private:
+  // What the solver has now, next to the fields it is compared with.
   bool appliedTrigger_ = false;
   bool dirty_ = true;
+  bool pending_ = false;  // in the world's list of colliders to look at
+  int order_ = 0;         // registration order in the world
   int appliedLayer_ = -1;
   Vector2 appliedOffset_{0, 0};
   uint64_t syncedVersion_ = 0;
@@ -41,7 +67,7 @@ class Collider2D : public Component {
   float appliedFriction_ = -1, appliedBounce_ = -1;
 
  public:
-  Asset<PhysicsMaterial2D> sharedMaterial;
+  ColliderSetting<Asset<PhysicsMaterial2D>> sharedMaterial{this, {}};
 
   ~Collider2D() override;
 
@@ -62,11 +88,17 @@ class Collider2D : public Component {
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   void Sync();               // applies pending changes
   bool Unchanged() const;    // nothing to apply
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() {
+    dirty_ = true;
+    Notice();
+  }
+  // Something it depends on may have changed: looked at before the next step.
+  void Notice();
   void ForgetFixtures();     // the solver already destroyed them
   void DetachFromWorld();
   PhysicsWorld* world() const { return world_; }
   b2Body* ownBody() const { return ownBody_; }
+  const PhysicsMaterial2D* appliedMaterial() const { return appliedMaterial_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -86,6 +118,8 @@ class Collider2D : public Component {
   void LogBadShape(const std::string& what) const;
 
  private:
+  friend class PhysicsWorld;
+  void TransformChanged() override;
   void Rebuild();
   void DestroyShapes();
   bool ComputeFrame(Rigidbody2D* rb, float m[6]) const;
@@ -98,6 +132,39 @@ class Collider2D : public Component {
   const PhysicsMaterial2D* Material() const;
   float frame_[6] = {1, 0, 0, 1, 0, 0};
   Rigidbody2D* host_ = nullptr;
+  const PhysicsMaterial2D* appliedMaterial_ = nullptr;
+};
+
+template <class T>
+ColliderSetting<T>& ColliderSetting<T>::operator=(const T& v) {
+  value_ = v;
+  owner_->MarkDirty();
+  return *this;
+}
+template <class T>
+void ColliderSetting<T>::Changed() {
+  if (owner_) owner_->MarkDirty();  // none in the scratch value a template check reads into
+}
+
+// Read, written and copied as the plain value.
+template <class T>
+struct Codec<ColliderSetting<T>> {
+  static const TypeDesc& Desc() {
+    static const TypeDesc d = [] {
+      TypeDesc d = Codec<T>::Desc();
+      d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
+        bool ok = Codec<T>::Desc().read(v, j, ctx, e);
+        static_cast<ColliderSetting<T>*>(v)->Changed();
+        return ok;
+      };
+      d.copy = [](void* dst, const void* src, CloneContext& ctx) {
+        Codec<T>::Desc().copy(dst, src, ctx);
+        static_cast<ColliderSetting<T>*>(dst)->Changed();
+      };
+      return d;
+    }();
+    return d;
+  }
 };
 
 }  // namespace engine

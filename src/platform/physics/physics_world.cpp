@@ -196,13 +196,50 @@ void PhysicsWorld::Remove(Rigidbody2D* b) { std::erase(bodies_, b); }
 void PhysicsWorld::Add(Collider2D* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   colliders_.push_back(c);
-  watch_.push_back({c, &c->gameObject(), &c->transform()});
+  c->order_ = nextOrder_++;
+  c->pending_ = false;
+  Pend(c);
 }
 void PhysicsWorld::Remove(Collider2D* c) {
+  if (c->pending_) {
+    std::erase(pending_, c);
+    c->pending_ = false;
+  }
+  std::erase(pendingNow_, c);
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
   if (it == colliders_.end()) return;
-  watch_.erase(watch_.begin() + (it - colliders_.begin()));
   colliders_.erase(it);
+}
+void PhysicsWorld::Pend(Collider2D* c) {
+  if (c->pending_ || dying_) return;
+  c->pending_ = true;
+  pending_.push_back(c);
+}
+void PhysicsWorld::NoticeHostedBy(const Rigidbody2D* b) {
+  for (Collider2D* c : colliders_)
+    if (c->host_ == b) c->Notice();
+}
+void PhysicsWorld::WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m) {
+  for (const MaterialWatch& w : materials_)
+    if (w.raw == m.get() && !w.material.expired()) return;
+  materials_.push_back({m, m.get(), m->friction, m->bounciness});
+}
+
+void PhysicsWorld::CheckMaterials() {
+  for (size_t i = 0; i < materials_.size();) {
+    MaterialWatch& w = materials_[i];
+    if (w.material.expired()) {
+      materials_.erase(materials_.begin() + i);
+      continue;
+    }
+    if (w.raw->friction != w.friction || w.raw->bounciness != w.bounciness) {
+      w.friction = w.raw->friction;
+      w.bounciness = w.raw->bounciness;
+      for (Collider2D* c : colliders_)
+        if (c->appliedMaterial_ == w.raw) c->Notice();
+    }
+    i++;
+  }
 }
 void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
 void PhysicsWorld::Remove(Joint2D* j) { std::erase(joints_, j); }
@@ -232,25 +269,22 @@ void PhysicsWorld::Flush() {
     bodies_[i]->ApplySettings();
     bodies_[i]->SyncFromTransform();
   }
-  // Most colliders are unchanged; the check is bound by memory, so the next ones are fetched
-  // while the current one is looked at.
-  constexpr size_t kAhead = 6;
-  for (size_t i = 0; i < colliders_.size();) {
-    if (i + kAhead < colliders_.size()) {
-      const Watch& n = watch_[i + kAhead];
-      __builtin_prefetch(reinterpret_cast<const char*>(n.collider));
-      __builtin_prefetch(reinterpret_cast<const char*>(n.collider) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(n.object) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(n.object) + 128);
-      __builtin_prefetch(reinterpret_cast<const char*>(n.transform) + sizeof(Transform) - 8);
+  CheckMaterials();
+  // Only the colliders something has happened to, in registration order as the solver saw them.
+  while (!pending_.empty()) {
+    pendingNow_.swap(pending_);
+    pending_.clear();
+    if (pendingNow_.size() > 1)
+      std::sort(pendingNow_.begin(), pendingNow_.end(),
+                [](const Collider2D* a, const Collider2D* b) { return a->order_ < b->order_; });
+    for (Collider2D* c : pendingNow_) c->pending_ = false;
+    // Removal during the loop takes a collider out of pendingNow_, so go by index with care.
+    for (size_t i = 0; i < pendingNow_.size();) {
+      Collider2D* c = pendingNow_[i];
+      c->Sync();
+      if (i < pendingNow_.size() && pendingNow_[i] == c) i++;
     }
-    Collider2D* c = colliders_[i];
-    if (c->Unchanged()) {
-      i++;
-      continue;
-    }
-    c->Sync();
-    if (i < colliders_.size() && colliders_[i] == c) i++;  // else it left for another world
+    pendingNow_.clear();
   }
 }
 
@@ -289,7 +323,9 @@ void PhysicsWorld::WriteBack() {
     }
   }
   bool any = false;
+  writingBack_ = true;
   for (Rigidbody2D* b : writeOrder_) any = b->WriteBackPose() || any;
+  writingBack_ = false;
   if (any)
     for (Rigidbody2D* b : writeOrder_) b->RecordTransformVersion();
 }

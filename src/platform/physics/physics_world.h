@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics/collision2d.h"
+#include "platform/physics/physics_material2d.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
 
@@ -62,6 +63,14 @@ class PhysicsWorld : public SceneExtension {
   void Add(Rigidbody* b);
   void Remove(Rigidbody* b);
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
+  // A collider to look at before the next step.
+  void Pend(Collider2D* c);
+  // Set while bodies write their poses back to their transforms.
+  bool writingBack() const { return writingBack_; }
+  // A material some collider uses: a change of its values has those colliders looked at.
+  void WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m);
+  // The body's material changed: the colliders on it are looked at.
+  void NoticeHostedBy(const Rigidbody2D* b);
 
   // Contact bookkeeping, called from the solver's listener.
   void OnBeginContact(b2Fixture* a, b2Fixture* b, Vector2 point, Vector2 normal, bool hasPoint);
@@ -82,6 +91,7 @@ class PhysicsWorld : public SceneExtension {
     }
   };
   void MigrateMovers();
+  void CheckMaterials();
   void WriteBack();
 
   Scene& scene_;
@@ -90,13 +100,18 @@ class PhysicsWorld : public SceneExtension {
   b2Body* ground_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
-  // Where each collider's change check reads, in the same order, to fetch ahead.
-  struct Watch {
-    const Collider2D* collider;
-    const GameObject* object;
-    const Transform* transform;
+  std::vector<Collider2D*> pending_;
+  std::vector<Collider2D*> pendingNow_;
+  int nextOrder_ = 0;
+  bool writingBack_ = false;
+  // Materials are plain shared records that tell nobody of a change: the few in use are compared
+  // before each step.
+  struct MaterialWatch {
+    std::weak_ptr<PhysicsMaterial2D> material;
+    const PhysicsMaterial2D* raw;
+    float friction, bounciness;
   };
-  std::vector<Watch> watch_;
+  std::vector<MaterialWatch> materials_;
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody*> bodies3d_;
   std::vector<Event> events_;

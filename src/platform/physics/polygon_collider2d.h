@@ -9,8 +9,6 @@ namespace engine {
 class PolygonCollider2D : public Collider2D {
   ENGINE_COMPONENT(PolygonCollider2D)
  public:
-  std::vector<std::vector<Vector2>> paths;
-
   int pathCount() const { return static_cast<int>(paths.size()); }
   void SetPathCount(int count);
   const std::vector<Vector2>& GetPath(int index) const;
@@ -28,6 +26,8 @@ class PolygonCollider2D : public Collider2D {
 
  private:
   bool PathsUnchanged() const;
+  // Set through SetPath and SetPathCount, which have the collider looked at again.
+  std::vector<std::vector<Vector2>> paths;
   std::vector<std::vector<Vector2>> decomposed_;  // the paths the pieces were made from
   std::vector<decompose::Piece> pieces_;
   bool piecesValid_ = false;

@@ -205,6 +205,10 @@ void Rigidbody2D::ApplySettings() {
     for (auto& c : pending)
       if (c) c->Sync();
   }
+  if (sharedMaterial.get() != seenMaterial_) {
+    seenMaterial_ = sharedMaterial.get();
+    if (world_) world_->NoticeHostedBy(this);
+  }
   bool mass = false;
   if (bodyType != appliedType_) {
     appliedType_ = bodyType;

@@ -106,6 +106,7 @@ class Rigidbody2D : public Component {
   float pendingAngular_ = 0;
   bool badPoseLogged_ = false;
   bool leftWorld_ = false;
+  const PhysicsMaterial2D* seenMaterial_ = nullptr;  // what the attached colliders were told of
   std::vector<Ref<Collider2D>> reattach_;
 };
 

@@ -126,8 +126,43 @@ const TypeInfo& Transform::StaticType() {
   return *info;
 }
 
+Transform::~Transform() {
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->next_;
+    w->watched_ = nullptr;
+    w->prev_ = w->next_ = nullptr;
+    w = next;
+  }
+  watchers_ = nullptr;
+}
+
+void TransformWatcher::Watch(Transform* t) {
+  if (t == watched_) return;
+  if (watched_) {
+    if (prev_) prev_->next_ = next_;
+    else watched_->watchers_ = next_;
+    if (next_) next_->prev_ = prev_;
+    prev_ = next_ = nullptr;
+  }
+  watched_ = t;
+  if (t) {
+    next_ = t->watchers_;
+    if (next_) next_->prev_ = this;
+    t->watchers_ = this;
+  }
+}
+
+void Transform::NotifyWatchers() {
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->next_;
+    w->TransformChanged();
+    w = next;
+  }
+}
+
 void Transform::Touch() {
   version_ = ++g_transformVersion;
+  if (watchers_) NotifyWatchers();
   for (Transform* c : children_) c->Touch();
 }
 
@@ -275,6 +310,13 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 // ---- GameObject
 
+ObjectLayer& ObjectLayer::operator=(int v) {
+  if (v == value_) return *this;
+  value_ = v;
+  if (owner_->transform_) owner_->transform_->NotifyWatchers();
+  return *this;
+}
+
 GameObject::GameObject(std::string n) : name(std::move(n)) {
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
@@ -415,6 +457,7 @@ void DontDestroyOnLoad(GameObject* object) {
   };
   collect(&object->transform());
   for (GameObject* o : tree) persistent.Adopt(o->scene()->Release(o));
+  for (GameObject* o : tree) o->transform().NotifyWatchers();
 }
 
 GameObject* LoadContext::FindPath(const std::string& path) const {

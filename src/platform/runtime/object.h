@@ -123,8 +123,31 @@ class Component : public Object {
   int listIndex_[4] = {-1, -1, -1, -1};  // position in each of the runtime's hook lists
 };
 
+// Hears of every change to the transform it watches (or to an ancestor), of the object's move to
+// another scene and of a change of its layer, for systems that must notice changes without polling
+// every object. A watcher watches one transform at a time; either may go first.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged() = 0;
+  void Watch(Transform* t);  // nullptr stops watching
+  Transform* watched() const { return watched_; }
+
+ protected:
+  TransformWatcher() = default;
+  TransformWatcher(const TransformWatcher&) = delete;
+  TransformWatcher& operator=(const TransformWatcher&) = delete;
+  ~TransformWatcher() { Watch(nullptr); }
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatcher* prev_ = nullptr;
+  TransformWatcher* next_ = nullptr;
+};
+
 class Transform : public Component {
  public:
+  ~Transform() override;
   static const TypeInfo& StaticType();
   const TypeInfo& Type() const override { return StaticType(); }
 
@@ -177,13 +200,33 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class TransformWatcher;
+  friend void DontDestroyOnLoad(GameObject* object);
+  friend class ObjectLayer;
   void Touch();
+  void NotifyWatchers();
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 1;
+  TransformWatcher* watchers_ = nullptr;
+};
+
+// An object's layer: read and assigned like an int; a change is told to the watchers of the
+// object's transform.
+class ObjectLayer {
+ public:
+  explicit ObjectLayer(GameObject* owner) : owner_(owner) {}
+  ObjectLayer(const ObjectLayer&) = delete;
+  ObjectLayer& operator=(const ObjectLayer& o) { return *this = o.value_; }
+  ObjectLayer& operator=(int v);
+  operator int() const { return value_; }
+
+ private:
+  int value_ = 0;
+  GameObject* owner_;
 };
 
 class GameObject : public Object {
@@ -196,7 +239,7 @@ class GameObject : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  ObjectLayer layer{this};
 
   Transform& transform() { return *transform_; }
   const Transform& transform() const { return *transform_; }
@@ -262,6 +305,7 @@ class GameObject : public Object {
   friend class Runtime;
   friend class Transform;
   friend class Component;
+  friend class ObjectLayer;
   void Attach(std::unique_ptr<Component> c);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -23,7 +23,7 @@ Vehicle MakeVehicle(Vector2 at, bool motor) {
   for (int i = 0; i < 2; i++) {
     float dx = i == 0 ? 0.6f : -0.6f;
     GameObject* wheel = Ball(at + Vector2(dx, -0.45f), 0.35f);
-    wheel->GetComponent<Collider2D>()->sharedMaterial.ptr = grip;
+    wheel->GetComponent<Collider2D>()->sharedMaterial = Asset<PhysicsMaterial2D>{grip, ""};
     auto* j = v.chassis->AddComponent<WheelJoint2D>();
     j->connectedBody = wheel->GetComponent<Rigidbody2D>();
     j->anchor = {dx, -0.45f};
