@@ -84,6 +84,16 @@ PhysicsWorld* BuildOurs(const Layout& l) {
   return &SceneManager::GetActiveScene().Extension<PhysicsWorld>();
 }
 
+// Fixtures of the bare world get the layer's default material, so both worlds simulate the same scene.
+b2Fixture* AddFixture(b2Body* body, const b2Shape* shape, float density) {
+  b2FixtureDef fd;
+  fd.shape = shape;
+  fd.density = density;
+  fd.friction = PhysicsMaterial2D{}.friction;
+  fd.restitution = PhysicsMaterial2D{}.bounciness;
+  return body->CreateFixture(&fd);
+}
+
 std::unique_ptr<b2World> BuildBare(const Layout& l) {
   auto w = std::make_unique<b2World>(b2Vec2(0, -9.81f));
   for (Vector2 g : l.ground) {
@@ -91,7 +101,7 @@ std::unique_ptr<b2World> BuildBare(const Layout& l) {
     d.position.Set(g.x, g.y);
     b2PolygonShape s;
     s.SetAsBox(0.5f, 0.25f);
-    w->CreateBody(&d)->CreateFixture(&s, 1.0f);
+    AddFixture(w->CreateBody(&d), &s, 1.0f);
   }
   b2BodyDef sd;
   b2Body* stroke = w->CreateBody(&sd);
@@ -100,7 +110,7 @@ std::unique_ptr<b2World> BuildBare(const Layout& l) {
     for (size_t i = 0; i < piece.size(); i++) v[i].Set(piece[i].x, piece[i].y);
     b2PolygonShape s;
     s.Set(v, static_cast<int32>(piece.size()));
-    stroke->CreateFixture(&s, 1.0f);
+    AddFixture(stroke, &s, 1.0f);
   }
   b2BodyDef cd;
   cd.type = b2_dynamicBody;
@@ -108,7 +118,7 @@ std::unique_ptr<b2World> BuildBare(const Layout& l) {
   b2Body* chassis = w->CreateBody(&cd);
   b2PolygonShape box;
   box.SetAsBox(0.8f, 0.2f);
-  chassis->CreateFixture(&box, 1.0f);
+  AddFixture(chassis, &box, 1.0f);
   b2MassData md;
   chassis->GetMassData(&md);
   md.I *= 1.0f / md.mass;
@@ -121,7 +131,7 @@ std::unique_ptr<b2World> BuildBare(const Layout& l) {
     b2Body* wheel = w->CreateBody(&wd);
     b2CircleShape c;
     c.m_radius = 0.35f;
-    wheel->CreateFixture(&c, 1.0f);
+    AddFixture(wheel, &c, 1.0f);
     b2MassData wm;
     wheel->GetMassData(&wm);
     wm.I *= 1.0f / wm.mass;
@@ -141,12 +151,20 @@ std::unique_ptr<b2World> BuildBare(const Layout& l) {
 void BM_PhysicsStep_Scene(benchmark::State& state) {
   Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
   Layout l;
-  PhysicsWorld* w = BuildOurs(l);
+  // Each build is followed by one untimed step in both benchmarks: setting a scene up (shapes made from
+  // the sizes just assigned, the first broad phase) is not part of a step.
+  auto build = [&] {
+    PhysicsWorld* built = BuildOurs(l);
+    built->FixedStep(kDt);
+    built->AfterFixedStep();
+    return built;
+  };
+  PhysicsWorld* w = build();
   int steps = 0;
   for (auto _ : state) {
     if (++steps % kStepsPerScene == 0) {
       state.PauseTiming();
-      w = BuildOurs(l);
+      w = build();
       state.ResumeTiming();
     }
     w->FixedStep(kDt);
@@ -158,12 +176,17 @@ BENCHMARK(BM_PhysicsStep_Scene);
 
 void BM_Box2DStep_Bare(benchmark::State& state) {
   Layout l;
-  auto w = BuildBare(l);
+  auto build = [&] {
+    auto built = BuildBare(l);
+    built->Step(kDt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+    return built;
+  };
+  auto w = build();
   int steps = 0;
   for (auto _ : state) {
     if (++steps % kStepsPerScene == 0) {
       state.PauseTiming();
-      w = BuildBare(l);
+      w = build();
       state.ResumeTiming();
     }
     w->Step(kDt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
