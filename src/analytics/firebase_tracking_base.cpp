@@ -28,3 +28,7 @@ void FirebaseTrackingBase::SetProperty_InterstitialAdsCount(int32_t value) {
   SetUserProperty("inter_watched", Text00(value));
 }
 void FirebaseTrackingBase::SetProperty_TestSegment(int32_t value) { SetUserProperty("test_segment", Text00(value)); }
+
+// Events have nowhere to go until the facade gets its event log.
+void FirebaseTrackingBase::UpdateResource(std::string_view, std::string_view, std::string_view, int32_t,
+                                          TypeActionResources) {}

@@ -3,6 +3,9 @@
 // tracking host is ready, user properties are dropped.
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "core/type_resources.h"
 
 class FirebaseTrackingBase {
  public:
@@ -13,6 +16,9 @@ class FirebaseTrackingBase {
   void SetProperty_RewardAdsWatchCount(int32_t value);
   void SetProperty_InterstitialAdsCount(int32_t value);
   void SetProperty_TestSegment(int32_t value);
+  // "update_resouce": a change of a resource amount.
+  void UpdateResource(std::string_view itemCategory, std::string_view itemName, std::string_view source,
+                      int32_t value, TypeActionResources type);
 
  protected:
   void SetUserProperty(const std::string& name, const std::string& property);
