@@ -8,7 +8,10 @@
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
 #include "core/utility_game.h"
+#include "analytics/base_tracking.h"
 #include "model/resources_util.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/sdk_script.h"
 #include "platform/store/json_utility.h"
 
 namespace {
@@ -17,11 +20,17 @@ class ResourcesUtilTest : public coretest::CoreTest {
  protected:
   GameManager* gm = nullptr;
   ResourcesUtil* registry = nullptr;
-  // Posts of the three change ids, with the amounts the record held and the store had saved then.
+  // Posts of the three change ids, with the amounts the record held, the store had saved and the
+  // number of resource reports sent then.
   std::vector<std::string> posts;
 
-  // As start-up does it: the record is loaded and the registry bound to it.
+  // As start-up does it: the tracking host is ready, the record loaded and the registry bound to it.
   void Start() {
+    engine::sdk::SdkScript::Set(engine::Json::parse(R"({"callbacks":"main"})"));
+    BaseTracking* host = BaseTracking::Instance();
+    host->Init();
+    Frames(2);
+    ASSERT_TRUE(host->IsReady);
     gm = GameManager::Instance();
     gm->LoadPlayerCreated();
     registry = ResourcesUtil::Instance();
@@ -36,7 +45,7 @@ class ResourcesUtilTest : public coretest::CoreTest {
         EXPECT_EQ(sender, EventDispatcher::Instance());
         EXPECT_FALSE(param.has_value());
         posts.push_back(std::string(c.name) + " held " + std::to_string(Held(c.item)) + " saved " +
-                        std::to_string(Saved(c.item)));
+                        std::to_string(Saved(c.item)) + " reports " + std::to_string(Reports().size()));
       });
   }
   Inventory& Inv() { return gm->dataCreatePlayer->inventoryNew; }
@@ -45,6 +54,22 @@ class ResourcesUtilTest : public coretest::CoreTest {
     for (const ItemResources& r : Inv().resources)
       if (r.idItem == id) return r.Value();
     return -1;
+  }
+  // The "update_resouce" events sent: category, item, source, value, action.
+  static std::vector<std::string> Reports() {
+    std::vector<std::string> out;
+    for (const auto& r : engine::sdk::AnalyticsSdk::Received()) {
+      if (r.kind != engine::sdk::AnalyticsRecord::Kind::Event || r.name != "update_resouce") continue;
+      std::string line;
+      for (const auto& p : r.params) {
+        if (!line.empty()) line += " ";
+        if (auto* t = std::get_if<std::string>(&p.value)) line += p.name + "=" + *t;
+        else if (auto* i = std::get_if<int64_t>(&p.value)) line += p.name + "=" + std::to_string(*i) + "i";
+        else line += p.name + "=?";
+      }
+      out.push_back(line);
+    }
+    return out;
   }
   static bool HasStored() { return engine::ObscuredPrefs::HasKey(UtilityGame::DataCreatePlayerObscured); }
   static DataCreatePlayer Stored() {
@@ -64,15 +89,27 @@ TEST_F(ResourcesUtilTest, AddChangesTheRecordThenPostsThenSaves) {
   registry->AddResource(TypeResources::Resources, 0, 50, "S", false, false);
   ASSERT_EQ(Inv().resources.size(), 1u);
   EXPECT_EQ(Inv().resources[0].type, TypeResources::Resources);
-  EXPECT_EQ(posts, std::vector<std::string>{"gold held 50 saved -1"}) << "posted after the change, before the save";
+  EXPECT_EQ(posts, std::vector<std::string>{"gold held 50 saved -1 reports 0"})
+      << "posted after the change, before the save and the report";
   EXPECT_EQ(Saved(0), 50) << "saved although isSave was false";
+  EXPECT_EQ(Reports(), std::vector<std::string>{
+                           "item_category=Resources item_name=Gold source=S value=50i type=Earn"});
   EXPECT_EQ(registry->GetResourceGold(), 50);
 
-  registry->AddResource(TypeResources::Resources, 2, 7, "S", true, true);
+  registry->AddResource(TypeResources::Resources, 2, 7, "shop", true, true);
   registry->AddResource(TypeResources::Resources, 3, 1, "S", false, true);  // Exp: no change id
-  EXPECT_EQ(posts.back(), "stamina held 7 saved -1");
+  registry->AddResource(TypeResources::Artifact, 0, (int64_t{1} << 32) + 2, "S", false, true);
+  registry->AddResource(TypeResources::Fragment, 9, 1, "S", false, true);
+  EXPECT_EQ(posts.back(), "stamina held 7 saved -1 reports 1");
   EXPECT_EQ(posts.size(), 2u);
   EXPECT_EQ(registry->GetResourceStamina(), 7);
+  const std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[1], "item_category=Resources item_name=Stamina source=shop value=7i type=Buy");
+  EXPECT_EQ(reports[2], "item_category=Resources item_name=Exp source=S value=1i type=Earn");
+  EXPECT_EQ(reports[3], "item_category=Artifact item_name=Gold source=S value=2i type=Earn")
+      << "item names come from the resource ids for every kind; the amount goes as its low 32 bits";
+  EXPECT_EQ(reports[4], "item_category=Fragment item_name=9 source=S value=1i type=Earn");
 }
 
 TEST_F(ResourcesUtilTest, SubtractOfAnIdNotHeldChangesAndPostsNothing) {
@@ -82,12 +119,33 @@ TEST_F(ResourcesUtilTest, SubtractOfAnIdNotHeldChangesAndPostsNothing) {
   registry->SubResource(TypeResources::Resources, 0, 5, "S", "", true);
   EXPECT_TRUE(posts.empty());
   EXPECT_EQ(Inv().resources.size(), 1u);
+  EXPECT_EQ(Reports().back(), "item_category=Resources item_name=Gold source=S value=5i type=Spend")
+      << "reported all the same";
 
   registry->SubResource(TypeResources::Resources, 1, 8, "S", "", false);
-  EXPECT_EQ(posts, std::vector<std::string>{"gem held 0 saved 5"});
+  EXPECT_EQ(posts, std::vector<std::string>{"gem held 0 saved 5 reports 3"}) << "reported before the subtract";
   EXPECT_EQ(Saved(1), 5) << "not saved when asked not to";
   registry->SubResource(Item(TypeResources::Resources, 1, 0), "S", "", true);
   EXPECT_EQ(Saved(1), 0);
+}
+
+TEST_F(ResourcesUtilTest, OverrideReplacesAHeldAmountAndReportsOnlyANewOne) {
+  Start();
+  std::vector<ItemResources> list(1);
+  list[0].idItem = 2;
+  list[0].value = 10;
+  UserResourceItem<ItemResources> holder;
+  holder.type = TypeResources::Resources;
+  holder.SetValue(&list);
+  std::vector<std::pair<int32_t, int64_t>> changes;
+  holder.eventChangeValue = [&](int32_t id, int64_t v) { changes.emplace_back(id, v); };
+  holder.AddOrOverrideValue(2, 4);
+  holder.AddOrOverrideValue(3, 6);
+  EXPECT_EQ(holder.GetValue(2), 4);
+  EXPECT_EQ(holder.GetValue(3), 6);
+  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int64_t>>{{2, 4}, {3, 6}}));
+  EXPECT_EQ(Reports(), std::vector<std::string>{
+                           "item_category=Resources item_name=Exp source=Newbie value=6i type=Earn"});
 }
 
 TEST_F(ResourcesUtilTest, ChecksAndReadsByKindAndId) {
