@@ -113,8 +113,9 @@ void DrawMesh::CalculateVerticesAndUV2D(const DrawSettings& s) {
 }
 
 void DrawMesh::CalculateTriangles2D() {
-  triangles.clear();
   const int n = line;
+  triangles.resize(static_cast<size_t>(6 * std::max(0, n - 1)));
+  quadsSet_ = 0;
   for (int v = 0; v <= n - 2; v++) SetQuad(v, v + 1, v + n, v + n + 1);
 }
 
@@ -160,8 +161,9 @@ void DrawMesh::CalculateVerticesAndUV3D(const DrawSettings& s) {
 }
 
 void DrawMesh::CalculateTriangles3D() {
-  triangles.clear();
   const int n = line;
+  triangles.resize(static_cast<size_t>(3 * (8 * n - 4)));
+  quadsSet_ = 0;
   for (int f = 0; f < 4; f++)
     for (int v = 2 * n * f; v <= 2 * n * f + n - 2; v++) SetQuad(v, v + 1, v + n, v + n + 1);
   const int V = 8 * n + 8;
@@ -170,7 +172,9 @@ void DrawMesh::CalculateTriangles3D() {
 }
 
 void DrawMesh::SetQuad(int a, int b, int c, int d) {
-  triangles.insert(triangles.end(), {a, c, b, b, c, d});
+  // The list is sized for the whole mesh up front, so it is filled in place rather than grown.
+  int* t = triangles.data() + 6 * quadsSet_++;
+  t[0] = a, t[1] = c, t[2] = b, t[3] = b, t[4] = c, t[5] = d;
 }
 
 float DrawMesh::SetMass(const DrawSettings& s) const {

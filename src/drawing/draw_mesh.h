@@ -73,6 +73,7 @@ class DrawMesh : public engine::Component {
   std::vector<engine::Vector3> vertices;
   std::vector<int> triangles;
   std::vector<engine::Vector2> uvs;
+  size_t quadsSet_ = 0;  // quads written into `triangles` by this rebuild
 };
 
 }  // namespace DrawMesh
