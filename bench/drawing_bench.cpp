@@ -1,6 +1,6 @@
 // The cost of a stroke as it is drawn: one more centre point on a long stroke (outline, prism mesh,
 // collider path), and a whole stroke from its first point to its end. The "WithFixtures" variants also
-// let the physics layer turn the new collider path into solver shapes, as the next step would.
+// run the physics step that follows each point, which turns the new collider path into solver shapes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +16,8 @@ using namespace engine;
 using Stroke = DrawMesh::DrawMesh;
 
 namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
 
 // Settings like the shipped ones: a tapered prism with its collider kept while drawing.
 std::shared_ptr<DrawMesh::DrawSettings> Settings() {
@@ -77,7 +79,7 @@ void StrokeRebuild(benchmark::State& state) {
   const Vector2 last = CentrePoint(points - 1);
   for (auto _ : state) {
     g.Add(*stroke, *settings, last);
-    if constexpr (kFixtures) world.Flush();
+    if constexpr (kFixtures) world.FixedStep(kStep);
     g.centre.pop_back();
     benchmark::DoNotOptimize(stroke->GetMesh()->vertices().data());
   }
@@ -97,7 +99,7 @@ void StrokeWhole(benchmark::State& state) {
     Growing g;
     for (int i = 0; i < points; i++) {
       g.Add(*stroke, *settings, CentrePoint(i));
-      if constexpr (kFixtures) world.Flush();
+      if constexpr (kFixtures) world.FixedStep(kStep);
     }
     stroke->EndDraw(DrawMesh::WeightedCenter(g.weights));
     world.Flush();
