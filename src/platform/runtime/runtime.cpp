@@ -322,7 +322,7 @@ void Runtime::Destruct(std::vector<GameObject*> roots, bool takeFrameQueue) {
   std::vector<Scene*> scenes;
   for (GameObject* g : doomed) {
     if (Transform* p = g->transform().parent_; p && !p->gameObject().dying_) parents.push_back(p);
-    scenes.push_back(g->scene_);
+    if (scenes.empty() || scenes.back() != g->scene_) scenes.push_back(g->scene_);
   }
   auto unique = [](auto& v) {
     std::sort(v.begin(), v.end());

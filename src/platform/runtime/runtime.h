@@ -1,27 +1,19 @@
 #pragma once
 // The frame loop. One frame, in order:
-//   1. time; 2. fixed steps of 1/60 s (pending Starts, FixedUpdate, physics, contacts, fixed-step
-//      waits), counted in whole ticks so no step is lost to rounding;
-//   3. input poll; 4. pending Starts, Update, sequences, module ticks (tweens), LateUpdate;
-//   5. drawing; 6. end-of-frame waits, deferred destruction, activation of a released scene load.
+//   1. time; 2. fixed steps of 1/60 s, counted in whole ticks (pending Starts, FixedUpdate, physics,
+//      contacts, fixed-step waits); 3. input poll; 4. pending Starts, Update, sequences, module ticks
+//      (tweens), LateUpdate; 5. drawing; 6. end-of-frame waits, deferred destruction, activation of a
+//      released scene load.
 //
-// Lifecycle of a component:
-//   - Awake when its object is first active in the hierarchy (at once if it already is), then its own
-//     OnEnable (if enabled) before the next component's Awake; parents before children, components in
-//     order. An inactive object, or a template node with "active": false, wakes at its first activation.
-//   - Start before its first FixedUpdate or Update: pending Starts run before each fixed step and
-//     before Update.
-//   - Destroy marks the object and its whole subtree (each reads as destroyed at once, and gets no more
-//     Awake or OnEnable); the end of the frame runs OnDisable, then OnDestroy (only for awoken
-//     components), and frees the memory.
-//   - Inside a fixed step (FixedUpdate, contacts, sequences resumed by a fixed-step wait)
-//     Time::deltaTime() is the fixed step and Time::time() the fixed-step time.
+// Lifecycle rules (object.h has them per hook): Awake when the object is first active in the hierarchy,
+// followed by that component's OnEnable before the next one's Awake, parents before children; Start
+// before the first FixedUpdate or Update; Destroy marks the whole subtree at once, and the end of the
+// frame runs OnDisable, then OnDestroy (after Awake only). Inside a fixed step Time::deltaTime() is the
+// fixed step and Time::time() the fixed-step time.
 //
-// Destruction frees memory in one place only. A destruction (the frame's end, DestroyImmediate, a scene
-// change, Reset) gathers its trees, runs their hooks, takes in whatever those hooks destroy, and frees
-// everything after its last hook has returned. Lists that the runtime walks are emptied slot by slot
-// (an entry gone meanwhile reads as empty), and while a frame or a walk over hooks is under way, freed
-// memory is held until it ends: a hook never runs on freed memory, whatever it destroys.
+// Memory is freed in one place: a destruction gathers its trees, runs their hooks, takes in whatever
+// those destroy, and frees all of it after its last hook. While a frame or a walk over hooks is under
+// way, freed memory is held until it ends, so no hook ever runs on freed memory.
 #include <cstdint>
 #include <functional>
 #include <memory>
