@@ -39,6 +39,10 @@ Collider2D::~Collider2D() {
   if (world_ && !world_->dying()) world_->Remove(this);
 }
 
+Collider2D* Collider2D::Of(b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
     if (Rigidbody2D* rb = t->gameObject().GetComponent<Rigidbody2D>()) return rb;
@@ -183,7 +187,7 @@ void Collider2D::Sync() {
     if (!dirty_ && ownBody_) {
       Vector3 p = t.position();
       float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-      if (pose::Finite(p) && std::isfinite(a) && std::abs(p.x) <= 5000 && std::abs(p.y) <= 5000) {
+      if (pose::Finite(p) && std::isfinite(a) && pose::InWorld(p.x, p.y)) {
         if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != a)
           ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
       } else {
@@ -268,7 +272,7 @@ void Collider2D::Rebuild() {
     Transform& t = transform();
     Vector3 p = t.position();
     float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-    if (!pose::Finite(p) || !std::isfinite(a) || std::abs(p.x) > 5000 || std::abs(p.y) > 5000) {
+    if (!pose::Finite(p) || !std::isfinite(a) || !pose::InWorld(p.x, p.y)) {
       LogBadShape("its position is not finite or too far out");
       return;
     }

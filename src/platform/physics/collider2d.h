@@ -72,6 +72,8 @@ class Collider2D : public Component, private TransformWatcher {
   ~Collider2D() override;
 
   Rigidbody2D* attachedRigidbody() const;
+  // The collider a solver shape belongs to.
+  static Collider2D* Of(b2Fixture* f);
   // Whether the point (world) lies in one of the shapes.
   bool OverlapPoint(Vector2 point);
   int shapeCount() const { return static_cast<int>(fixtures_.size()); }

@@ -18,13 +18,8 @@ namespace {
 // A body frozen in place is kept by the solver as this much heavier, so that what pushes it meets
 // an immovable body; its pose is then put back exactly after each step.
 constexpr float kFrozenMassFactor = 1e6f;
-// Beyond this distance from the origin single precision no longer holds the solver together, so
-// a body that gets there (falling for minutes, say) stops being simulated until it is put back.
-constexpr float kWorldLimit = 5000.0f;
 constexpr float kMaxSpeed = 1e5f;
 constexpr float kMaxForce = 1e9f;
-
-bool InWorld(float x, float y) { return std::abs(x) <= kWorldLimit && std::abs(y) <= kWorldLimit; }
 
 b2BodyType SolverType(RigidbodyType2D t) {
   switch (t) {
@@ -118,7 +113,7 @@ b2Body* Rigidbody2D::EnsureBody() {
   Transform& t = transform();
   Vector3 p = t.position();
   float angle = pose::ZAngle(t.rotation());
-  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
+  if (!pose::Finite(p) || !std::isfinite(angle) || !pose::InWorld(p.x, p.y)) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': its pose is not finite or too far out; the body starts at "
              "the origin");
     p = Vector3(0);
@@ -297,7 +292,7 @@ void Rigidbody2D::SyncFromTransform() {
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   float angle = pose::ZAngle(q);
-  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
+  if (!pose::Finite(p) || !std::isfinite(angle) || !pose::InWorld(p.x, p.y)) {
     if (!badPoseLogged_)
       LogError("[Physics2D] Rigidbody2D on '" + name() + "': the transform was set to a pose that is not finite or "
                "too far out; the body stays where it is");
@@ -323,7 +318,7 @@ void Rigidbody2D::SyncFromTransform() {
 
 void Rigidbody2D::AfterSolverStep() {
   if (!body_ || body_->GetType() == b2_staticBody) return;
-  if (!InWorld(body_->GetPosition().x, body_->GetPosition().y) && body_->IsEnabled()) {
+  if (!pose::InWorld(body_->GetPosition().x, body_->GetPosition().y) && body_->IsEnabled()) {
     LogWarning("[Physics2D] Rigidbody2D on '" + name() + "' left the world at (" +
                FormatFloat(body_->GetPosition().x) + ", " + FormatFloat(body_->GetPosition().y) +
                "); it is no longer simulated until it is moved back");
@@ -401,7 +396,7 @@ Vector2 Rigidbody2D::centerOfMass() const {
 }
 
 void Rigidbody2D::SetCenterOfMass(Vector2 c) {
-  if (!pose::Finite(c) || std::abs(c.x) > kWorldLimit || std::abs(c.y) > kWorldLimit) {
+  if (!pose::Finite(c) || std::abs(c.x) > pose::kWorldLimit || std::abs(c.y) > pose::kWorldLimit) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': centre of mass must be finite and near the body; ignored");
     return;
   }
