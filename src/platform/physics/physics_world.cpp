@@ -98,111 +98,86 @@ static void AddTo(std::vector<T*>& v, T* x) {
   if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
 }
 
-void PhysicsWorld::Add(Rigidbody2D* b) { AddTo(bodies_, b); }
-void PhysicsWorld::Remove(Rigidbody2D* b) { std::erase(bodies_, b); }
+void PhysicsWorld::Add(Rigidbody2D* b) {
+  if (std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) return;
+  bodies_.push_back(b);
+  b->order_ = nextOrder_++;
+}
+void PhysicsWorld::Remove(Rigidbody2D* b) {
+  std::erase(bodies_, b);
+  std::erase(changedBodies_, b);
+  std::erase(applyingBodies_, b);
+}
 void PhysicsWorld::Add(Collider2D* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   colliders_.push_back(c);
   c->order_ = nextOrder_++;
-  c->pending_ = false;
-  Pend(c);
 }
 void PhysicsWorld::Remove(Collider2D* c) {
-  if (c->pending_) {
-    std::erase(pending_, c);
-    c->pending_ = false;
-  }
-  std::erase(pendingNow_, c);
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it == colliders_.end()) return;
-  colliders_.erase(it);
+  std::erase(colliders_, c);
+  std::erase(changedColliders_, c);
+  std::erase(applyingColliders_, c);
 }
-void PhysicsWorld::Pend(Collider2D* c) {
-  if (c->pending_ || dying_) return;
-  c->pending_ = true;
-  pending_.push_back(c);
+void PhysicsWorld::MarkChanged(Collider2D* c) {
+  if (!dying_) changedColliders_.push_back(c);
 }
-void PhysicsWorld::NoticeHostedBy(const Rigidbody2D* b) {
+void PhysicsWorld::MarkChanged(Rigidbody2D* b) {
+  if (!dying_) changedBodies_.push_back(b);
+}
+void PhysicsWorld::MarkHostedChanged(const Rigidbody2D* b) {
   for (Collider2D* c : colliders_)
-    if (c->host_ == b) c->Notice();
-}
-void PhysicsWorld::WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m) {
-  for (const MaterialWatch& w : materials_)
-    if (w.raw == m.get() && !w.material.expired()) return;
-  materials_.push_back({m, m.get(), m->friction, m->bounciness});
-}
-
-void PhysicsWorld::CheckMaterials() {
-  for (size_t i = 0; i < materials_.size();) {
-    MaterialWatch& w = materials_[i];
-    if (w.material.expired()) {
-      materials_.erase(materials_.begin() + i);
-      continue;
-    }
-    if (w.raw->friction != w.friction || w.raw->bounciness != w.bounciness) {
-      w.friction = w.raw->friction;
-      w.bounciness = w.raw->bounciness;
-      for (Collider2D* c : colliders_)
-        if (c->appliedMaterial_ == w.raw) c->Notice();
-    }
-    i++;
-  }
+    if (c->host_ == b) c->MarkChanged(PhysicsChange::Settings);
 }
 void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
 void PhysicsWorld::Remove(Joint2D* j) { std::erase(joints_, j); }
 void PhysicsWorld::Add(Rigidbody* b) { AddTo(bodies3d_, b); }
 void PhysicsWorld::Remove(Rigidbody* b) { std::erase(bodies3d_, b); }
 
-void PhysicsWorld::MigrateMovers() {
-  auto moved = [this](const Component* c) { return c->gameObject().scene() != &scene_; };
-  // Joints first, then shapes, then bodies: each drops what hangs on the next.
-  for (size_t i = joints_.size(); i-- > 0;)
-    if (i < joints_.size() && moved(joints_[i])) joints_[i]->DetachFromWorld();
-  // Shapes notice a move themselves in their Sync, which runs next.
-  for (size_t i = bodies_.size(); i-- > 0;)
-    if (i < bodies_.size() && moved(bodies_[i])) bodies_[i]->DetachFromWorld();
-  for (size_t i = bodies3d_.size(); i-- > 0;)
-    if (i < bodies3d_.size() && moved(bodies3d_[i])) {
-      Rigidbody* b = bodies3d_[i];
-      Remove(b);
-      b->DetachFromWorld();
-      b->OnEnable();
-    }
+namespace {
+
+// Calls f on each element, in order, while f may take elements (itself included) out of v.
+template <class T, class F>
+void ForEachWhileRemoving(std::vector<T*>& v, F&& f) {
+  for (size_t i = 0; i < v.size();) {
+    T* x = v[i];
+    f(x);
+    if (i < v.size() && v[i] == x) i++;
+  }
+}
+
+}  // namespace
+
+// Applies the changes of what is listed, in registration order as the solver saw it; what changes
+// meanwhile is listed again and applied in the next round.
+template <class T>
+bool PhysicsWorld::ApplyListed(std::vector<T*>& listed, std::vector<T*>& applying) {
+  if (listed.empty()) return false;
+  applying.swap(listed);
+  listed.clear();
+  if (applying.size() > 1)
+    std::sort(applying.begin(), applying.end(), [](const T* a, const T* b) { return a->order_ < b->order_; });
+  ForEachWhileRemoving(applying, [](T* x) { x->Sync(); });
+  applying.clear();
+  return true;
 }
 
 void PhysicsWorld::Flush() {
-  MigrateMovers();
-  for (size_t i = 0; i < bodies_.size(); i++) {
-    bodies_[i]->ApplySettings();
-    bodies_[i]->SyncFromTransform();
+  if (flushing_) return;
+  flushing_ = true;
+  // Bodies first: the shapes that join them need them made.
+  while (ApplyListed(changedBodies_, applyingBodies_) || ApplyListed(changedColliders_, applyingColliders_)) {
   }
-  CheckMaterials();
-  // Only the colliders something has happened to, in registration order as the solver saw them.
-  while (!pending_.empty()) {
-    pendingNow_.swap(pending_);
-    pending_.clear();
-    if (pendingNow_.size() > 1)
-      std::sort(pendingNow_.begin(), pendingNow_.end(),
-                [](const Collider2D* a, const Collider2D* b) { return a->order_ < b->order_; });
-    for (Collider2D* c : pendingNow_) c->pending_ = false;
-    // Removal during the loop takes a collider out of pendingNow_, so go by index with care.
-    for (size_t i = 0; i < pendingNow_.size();) {
-      Collider2D* c = pendingNow_[i];
-      c->Sync();
-      if (i < pendingNow_.size() && pendingNow_[i] == c) i++;
-    }
-    pendingNow_.clear();
-  }
+  flushing_ = false;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
   Flush();
-  for (size_t i = 0; i < joints_.size(); i++) joints_[i]->Sync();
+  ForEachWhileRemoving(joints_, [](Joint2D* j) { j->Sync(); });
   Vector2 g = Physics2D::gravity();
   world_->SetGravity(b2Vec2(g.x, g.y));
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   for (Rigidbody2D* b : bodies_) b->AfterSolverStep();
-  for (size_t i = 0; i < bodies3d_.size(); i++) bodies3d_[i]->Step(dt, g);
+  ForEachWhileRemoving(bodies3d_, [&](Rigidbody* b) { b->Step(dt, g); });
   WriteBack();
 }
 
@@ -229,12 +204,9 @@ void PhysicsWorld::WriteBack() {
       for (size_t i = 0; i < keyed.size(); i++) writeOrder_[i] = keyed[i].second;
     }
   }
-  bool any = false;
   writingBack_ = true;
-  for (Rigidbody2D* b : writeOrder_) any = b->WriteBackPose() || any;
+  for (Rigidbody2D* b : writeOrder_) b->WriteBackPose();
   writingBack_ = false;
-  if (any)
-    for (Rigidbody2D* b : writeOrder_) b->RecordTransformVersion();
 }
 
 void PhysicsWorld::OnBeginContact(b2Fixture* fa, b2Fixture* fb, Vector2 point, Vector2 normal, bool hasPoint) {

@@ -41,7 +41,8 @@ class PhysicsWorld : public SceneExtension {
   void FixedStep(float dt) override;
   void AfterFixedStep() override;
 
-  // Applies every pending change (fields, transforms, shapes) without stepping; queries call it.
+  // Applies the changes of every body and collider marked changed, without stepping; queries and
+  // the bodies' methods call it.
   void Flush();
 
   Scene& scene() const { return scene_; }
@@ -63,14 +64,13 @@ class PhysicsWorld : public SceneExtension {
   void Add(Rigidbody* b);
   void Remove(Rigidbody* b);
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
-  // A collider to look at before the next step.
-  void Pend(Collider2D* c);
+  // Lists a body or collider that has changes to apply (see physics_setting.h).
+  void MarkChanged(Collider2D* c);
+  void MarkChanged(Rigidbody2D* b);
+  // The body's material changed: so did the colliders on it that have none of their own.
+  void MarkHostedChanged(const Rigidbody2D* b);
   // Set while bodies write their poses back to their transforms.
   bool writingBack() const { return writingBack_; }
-  // A material some collider uses: a change of its values has those colliders looked at.
-  void WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m);
-  // The body's material changed: the colliders on it are looked at.
-  void NoticeHostedBy(const Rigidbody2D* b);
 
   // Contact bookkeeping, called from the solver's listener.
   void OnBeginContact(b2Fixture* a, b2Fixture* b, Vector2 point, Vector2 normal, bool hasPoint);
@@ -90,9 +90,9 @@ class PhysicsWorld : public SceneExtension {
       return std::hash<void*>()(p.first) * 31u ^ std::hash<void*>()(p.second);
     }
   };
-  void MigrateMovers();
-  void CheckMaterials();
   void WriteBack();
+  template <class T>
+  static bool ApplyListed(std::vector<T*>& listed, std::vector<T*>& applying);
 
   Scene& scene_;
   std::unique_ptr<b2World> world_;
@@ -100,18 +100,12 @@ class PhysicsWorld : public SceneExtension {
   b2Body* ground_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
-  std::vector<Collider2D*> pending_;
-  std::vector<Collider2D*> pendingNow_;
+  // Marked changed, waiting for the next flush; and the ones being applied.
+  std::vector<Rigidbody2D*> changedBodies_, applyingBodies_;
+  std::vector<Collider2D*> changedColliders_, applyingColliders_;
   int nextOrder_ = 0;
   bool writingBack_ = false;
-  // Materials are plain shared records that tell nobody of a change: the few in use are compared
-  // before each step.
-  struct MaterialWatch {
-    std::weak_ptr<PhysicsMaterial2D> material;
-    const PhysicsMaterial2D* raw;
-    float friction, bounciness;
-  };
-  std::vector<MaterialWatch> materials_;
+  bool flushing_ = false;
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody*> bodies3d_;
   std::vector<Event> events_;

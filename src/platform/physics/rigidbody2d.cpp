@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/physics/collider2d.h"
+#include "platform/physics/physics_setting_codec.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 #include "platform/runtime/log.h"
@@ -93,7 +94,10 @@ bool Has(RigidbodyConstraints2D c, RigidbodyConstraints2D flag) {
 
 }  // namespace
 
-Rigidbody2D::~Rigidbody2D() { DestroyBody(); }
+Rigidbody2D::~Rigidbody2D() {
+  DestroyBody();
+  if (world_ && !world_->dying()) world_->Remove(this);
+}
 
 bool Rigidbody2D::ReadyToSimulate() const {
   return enabled() && !gameObject().IsDestroyed() && gameObject().activeInHierarchy() && gameObject().scene();
@@ -107,10 +111,12 @@ b2Body* Rigidbody2D::EnsureBody() {
   if (body_) return body_;
   if (!ReadyToSimulate()) return nullptr;
   if (!world_) {
+    changes_ = 0;  // everything is applied as the body is made
     world_ = &PhysicsWorld::Of(gameObject());
     world_->Add(this);
   }
   Transform& t = transform();
+  if (!watched()) Watch(&t);
   Vector3 p = t.position();
   float angle = pose::ZAngle(t.rotation());
   if (!pose::Finite(p) || !std::isfinite(angle) || !pose::InWorld(p.x, p.y)) {
@@ -121,12 +127,12 @@ b2Body* Rigidbody2D::EnsureBody() {
   }
   tilt_ = pose::Tilt(t.rotation(), angle);
   b2BodyDef def;
-  def.type = SolverType(bodyType);
+  def.type = SolverType(bodyType.value());
   def.position.Set(p.x, p.y);
   def.angle = angle * kDeg2Rad;
   def.bullet = collisionDetectionMode == CollisionDetectionMode2D::Continuous;
-  def.fixedRotation = Has(constraints, RigidbodyConstraints2D::FreezeRotation);
-  def.gravityScale = Has(constraints, RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale;
+  def.fixedRotation = Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation);
+  def.gravityScale = Has(constraints.value(), RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale.value();
   def.linearVelocity.Set(pendingVelocity_.x, pendingVelocity_.y);
   def.angularVelocity = pendingAngular_ * kDeg2Rad;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -137,7 +143,6 @@ b2Body* Rigidbody2D::EnsureBody() {
   appliedDetection_ = collisionDetectionMode;
   frozenPosition_ = Vector2(p.x, p.y);
   frozenAngle_ = def.angle;
-  syncedVersion_ = t.version();
   ReattachColliders();
   RefreshMass();
   return body_;
@@ -146,7 +151,7 @@ b2Body* Rigidbody2D::EnsureBody() {
 void Rigidbody2D::ReattachColliders() {
   for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>(true))
     if (c->attachedRigidbody() == this) {
-      c->MarkDirty();
+      c->MarkChanged(PhysicsChange::Settings);
       reattach_.emplace_back(c);
     }
 }
@@ -166,12 +171,43 @@ void Rigidbody2D::DetachFromWorld() {
   DestroyBody();
   if (old) old->Remove(this);
   world_ = nullptr;
+  changes_ = 0;
   // Still simulated in another scene: rebuilt there at its next step.
   if (old && ReadyToSimulate() && gameObject().scene() != &old->scene()) {
     world_ = &PhysicsWorld::Of(gameObject());
     world_->Add(this);
     ReattachColliders();
+    MarkChanged(PhysicsChange::Settings);
   }
+}
+
+void Rigidbody2D::MarkChanged(PhysicsChange what) {
+  bool listed = changes_ != 0;
+  changes_ = changes_ | what;
+  if (!listed && world_ && !world_->dying()) world_->MarkChanged(this);
+}
+
+void Rigidbody2D::TransformChanged() {
+  // Its own pose written back after a step is what the solver has already.
+  if (!writingBack_) MarkChanged(PhysicsChange::Transform);
+}
+
+void Rigidbody2D::Sync() {
+  uint8_t what = changes_;
+  changes_ = 0;
+  if (!what) return;
+  if (world_ && gameObject().scene() != &world_->scene()) {
+    DetachFromWorld();  // made again in the new scene's world
+    return;
+  }
+  ApplySettings();
+  if (Has(what, PhysicsChange::Transform)) SyncFromTransform();
+}
+
+void Rigidbody2D::Flush() const {
+  auto* self = const_cast<Rigidbody2D*>(this);
+  if (!world_ && self->ReadyToSimulate()) self->EnsureBody();
+  if (world_) world_->Flush();
 }
 
 void Rigidbody2D::OnEnable() {
@@ -200,17 +236,17 @@ void Rigidbody2D::ApplySettings() {
     for (auto& c : pending)
       if (c) c->Sync();
   }
-  if (sharedMaterial.get() != seenMaterial_) {
-    seenMaterial_ = sharedMaterial.get();
-    if (world_) world_->NoticeHostedBy(this);
+  if (sharedMaterial->get() != seenMaterial_) {
+    seenMaterial_ = sharedMaterial->get();
+    if (world_) world_->MarkHostedChanged(this);
   }
   bool mass = false;
-  if (bodyType != appliedType_) {
+  if (bodyType.value() != appliedType_) {
     appliedType_ = bodyType;
     body_->SetType(SolverType(bodyType));
     mass = true;
   }
-  if (constraints != appliedConstraints_) {
+  if (constraints.value() != appliedConstraints_) {
     bool wasFrozen = Has(appliedConstraints_, RigidbodyConstraints2D::FreezePositionX) ||
                      Has(appliedConstraints_, RigidbodyConstraints2D::FreezePositionY);
     appliedConstraints_ = constraints;
@@ -218,25 +254,26 @@ void Rigidbody2D::ApplySettings() {
       frozenPosition_ = Vector2(body_->GetPosition().x, body_->GetPosition().y);
       frozenAngle_ = body_->GetAngle();
     }
-    body_->SetFixedRotation(Has(constraints, RigidbodyConstraints2D::FreezeRotation));
-    if (Has(constraints, RigidbodyConstraints2D::FreezeRotation)) frozenAngle_ = body_->GetAngle();
+    body_->SetFixedRotation(Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation));
+    if (Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation)) frozenAngle_ = body_->GetAngle();
     appliedGravity_ = gravityScale + 1;  // re-applied below
     body_->SetAwake(true);
     mass = true;
   }
-  if (gravityScale != appliedGravity_) {
-    if (!(std::abs(gravityScale) <= 1e4f)) {
+  if (gravityScale.value() != appliedGravity_) {
+    if (!(std::abs(gravityScale.value()) <= 1e4f)) {
       LogError("[Physics2D] Rigidbody2D on '" + name() + "': gravityScale must be a number up to 1e4; 1 is used");
-      gravityScale = 1;
+      gravityScale.SetQuietly(1);
     }
     appliedGravity_ = gravityScale;
-    body_->SetGravityScale(Has(constraints, RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale);
+    body_->SetGravityScale(Has(constraints.value(), RigidbodyConstraints2D::FreezePositionY) ? 0.0f
+                                                                                          : gravityScale.value());
   }
-  if (collisionDetectionMode != appliedDetection_) {
+  if (collisionDetectionMode.value() != appliedDetection_) {
     appliedDetection_ = collisionDetectionMode;
     body_->SetBullet(collisionDetectionMode == CollisionDetectionMode2D::Continuous);
   }
-  if (mass || this->mass != appliedMass_ || useAutoMass != appliedAutoMass_) RefreshMass();
+  if (mass || this->mass.value() != appliedMass_ || useAutoMass.value() != appliedAutoMass_) RefreshMass();
 }
 
 void Rigidbody2D::RefreshMass() {
@@ -257,7 +294,7 @@ void Rigidbody2D::RefreshMass() {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': mass must be a number from 0.0001 to 1e9; 1 is used");
     m = 1;
   }
-  if (useAutoMass) mass = m;
+  if (useAutoMass) mass.SetQuietly(m);
   appliedMass_ = mass;
   if (m0 > 0) iCenter *= m / m0;
   b2Vec2 c = customCenter_ ? b2Vec2(center_.x, center_.y) : c0;
@@ -287,8 +324,6 @@ void Rigidbody2D::RefreshMass() {
 void Rigidbody2D::SyncFromTransform() {
   if (!body_) return;
   Transform& t = transform();
-  if (t.version() == syncedVersion_) return;
-  syncedVersion_ = t.version();
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   float angle = pose::ZAngle(q);
@@ -349,15 +384,15 @@ bool Rigidbody2D::WriteBackPose() {
   Transform& t = transform();
   Vector3 cur = t.position();
   Quaternion q = tilt_ * pose::RotZ(a);
-  if (t.version() == syncedVersion_ && cur.x == p.x && cur.y == p.y && t.rotation() == q) return false;
+  if (cur.x == p.x && cur.y == p.y && t.rotation() == q) return false;
+  writingBack_ = true;
   t.SetPositionAndRotation(Vector3(p.x, p.y, cur.z), q);
+  writingBack_ = false;
   return true;
 }
 
-void Rigidbody2D::RecordTransformVersion() { syncedVersion_ = transform().version(); }
-
 Vector2 Rigidbody2D::velocity() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return pendingVelocity_;
   b2Vec2 v = body_->GetLinearVelocity();
   return Vector2(v.x, v.y);
@@ -368,13 +403,13 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': velocity must be finite and below 1e5; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
   else pendingVelocity_ = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   return body_ ? body_->GetAngularVelocity() * kRad2Deg : pendingAngular_;
 }
 
@@ -383,13 +418,13 @@ void Rigidbody2D::SetAngularVelocity(float w) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': angular velocity must be finite and below 1e7; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_) body_->SetAngularVelocity(w * kDeg2Rad);
   else pendingAngular_ = w;
 }
 
 Vector2 Rigidbody2D::centerOfMass() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return center_;
   b2Vec2 c = body_->GetLocalCenter();
   return Vector2(c.x, c.y);
@@ -402,7 +437,7 @@ void Rigidbody2D::SetCenterOfMass(Vector2 c) {
   }
   customCenter_ = true;
   center_ = c;
-  ApplySettings();
+  Flush();
   RefreshMass();
 }
 
@@ -412,20 +447,20 @@ void Rigidbody2D::ResetCenterOfMass() {
 }
 
 Vector2 Rigidbody2D::worldCenterOfMass() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return Vector2(transform().position());
   b2Vec2 c = body_->GetWorldCenter();
   return Vector2(c.x, c.y);
 }
 
 Vector2 Rigidbody2D::position() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return Vector2(transform().position());
   return Vector2(body_->GetPosition().x, body_->GetPosition().y);
 }
 
 float Rigidbody2D::rotation() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   return body_ ? body_->GetAngle() * kRad2Deg : pose::ZAngle(transform().rotation());
 }
 
@@ -434,7 +469,7 @@ void Rigidbody2D::AddForce(Vector2 f) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': force must be finite and below 1e9; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_ && body_->GetType() == b2_dynamicBody && !IsFrozen()) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 
