@@ -296,8 +296,12 @@ void Rigidbody2D::RefreshMass() {
   }
   if (useAutoMass) mass.SetQuietly(m);
   appliedMass_ = mass;
-  if (m0 > 0) iCenter *= m / m0;
   b2Vec2 c = customCenter_ ? b2Vec2(center_.x, center_.y) : c0;
+  if (m0 > 0) {
+    iCenter *= m / m0;
+    // The body turns about the centre it was given: the shapes' inertia moves there.
+    iCenter += m * (c - c0).LengthSquared();
+  }
   if (IsFrozen()) {
     m *= kFrozenMassFactor;
     iCenter *= kFrozenMassFactor;
