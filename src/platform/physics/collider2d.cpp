@@ -161,8 +161,9 @@ void Collider2D::FollowTransform() {
              "the shape stays");
     return;
   }
-  if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != a)
-    ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
+  if (ownBody_->GetPosition() == b2Vec2(p.x, p.y) && ownBody_->GetAngle() == a) return;
+  ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
+  world_->WakeAround(ownBody_);
 }
 
 void Collider2D::Sync() {
@@ -295,6 +296,7 @@ void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
   }
   shapes_ = std::move(placed);
   if (rb) rb->RefreshMass();
+  world_->WakeAround(target);
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) {

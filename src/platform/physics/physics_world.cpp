@@ -93,6 +93,27 @@ b2Body* PhysicsWorld::GroundBody() {
   return ground_;
 }
 
+void PhysicsWorld::WakeAround(b2Body* body) {
+  if (body->GetType() != b2_staticBody) {
+    body->SetAwake(true);
+    return;
+  }
+  // A static body is never awake, and the solver updates a contact only while a body on it is, so
+  // what sleeps on it would be passed through or left hanging. Shapes just made have no contacts
+  // yet, hence their boxes rather than the contact list.
+  struct Waker : b2QueryCallback {
+    const b2Body* self;
+    bool ReportFixture(b2Fixture* f) override {
+      b2Body* b = f->GetBody();
+      if (b != self && b->GetType() == b2_dynamicBody) b->SetAwake(true);
+      return true;
+    }
+  } waker;
+  waker.self = body;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); i++) world_->QueryAABB(&waker, f->GetAABB(i));
+}
+
 template <class T>
 static void AddTo(std::vector<T*>& v, T* x) {
   if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);

@@ -50,6 +50,9 @@ class PhysicsWorld : public SceneExtension {
   b2World& world() { return *world_; }
   // A static body at the origin, for joints that hold a body to the world.
   b2Body* GroundBody();
+  // A body moved or reshaped outside the solver: it wakes, and so does what rests on a static one,
+  // so that the next step sees the change.
+  void WakeAround(b2Body* body);
 
   // Contacts that began in the last step and wait for delivery (tests, tools).
   size_t PendingContacts() const { return events_.size(); }

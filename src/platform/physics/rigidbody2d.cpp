@@ -350,7 +350,7 @@ void Rigidbody2D::SyncFromTransform() {
     leftWorld_ = false;
     if (isActiveAndEnabled()) body_->SetEnabled(true);
   }
-  body_->SetAwake(true);
+  world_->WakeAround(body_);
   frozenPosition_ = Vector2(p.x, p.y);
   frozenAngle_ = ra;
 }
