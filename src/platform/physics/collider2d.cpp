@@ -209,7 +209,10 @@ void Collider2D::LogBadShape(const std::string& what) const {
 }
 
 void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
-  DestroyShapes();
+  {
+    PhysicsWorld::Remaking remaking(world_);
+    DestroyShapes();
+  }
   appliedLayer_ = gameObject().layer;
   host_ = rb;
   builtFor_ = rb ? rb->body() : nullptr;

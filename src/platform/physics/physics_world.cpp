@@ -77,6 +77,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Rigidbody* b : bodies3d) b->DetachFromWorld();
   events_.clear();
   touching_.clear();
+  held_.clear();
   world_.reset();
 }
 
@@ -135,6 +136,15 @@ void PhysicsWorld::Add(Collider2D* c) {
   c->order_ = nextOrder_++;
 }
 void PhysicsWorld::Remove(Collider2D* c) {
+  // A held pair must not outlive its collider: another one may come at the same address.
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].first == c || held_[i].second == c) {
+      touching_.erase(held_[i]);
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      i++;
+    }
+  }
   std::erase(colliders_, c);
   std::erase(changedColliders_, c);
   std::erase(applyingColliders_, c);
@@ -197,6 +207,8 @@ void PhysicsWorld::FixedStep(float dt) {
   Vector2 g = Physics2D::gravity();
   world_->SetGravity(b2Vec2(g.x, g.y));
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  // Pairs whose contacts were made again and have not touched again for a few steps have parted.
+  if (!held_.empty()) AgeHeldPairs();
   for (Rigidbody2D* b : bodies_) b->AfterSolverStep();
   ForEachWhileRemoving(bodies3d_, [&](Rigidbody* b) { b->Step(dt, g); });
   WriteBack();
@@ -234,13 +246,17 @@ void PhysicsWorld::OnBeginContact(b2Fixture* fa, b2Fixture* fb, Vector2 point, V
   Collider2D* a = Collider2D::Of(fa);
   Collider2D* b = Collider2D::Of(fb);
   if (!a || !b || a == b) return;
-  bool swapped = std::less<Collider2D*>()(b, a);
-  auto key = swapped ? std::make_pair(b, a) : std::make_pair(a, b);
-  if (++touching_[key] != 1) return;  // the pair already touches through another piece
+  Touch& touch = touching_[Key(a, b)];
+  if (touch.count++ > 0) return;  // the pair already touches through another piece
+  bool trigger = fa->IsSensor() || fb->IsSensor();
+  bool again = touch.heldSteps > 0 && touch.trigger == trigger;
+  touch.heldSteps = 0;
+  touch.trigger = trigger;
+  if (again) return;  // made again while touching: not a new enter
   Event e;
   e.a = a;
   e.b = b;
-  e.trigger = fa->IsSensor() || fb->IsSensor();
+  e.trigger = trigger;
   e.point = point;
   e.normal = normal;
   e.hasPoint = hasPoint;
@@ -256,9 +272,26 @@ void PhysicsWorld::OnEndContact(b2Fixture* fa, b2Fixture* fb) {
   Collider2D* a = Collider2D::Of(fa);
   Collider2D* b = Collider2D::Of(fb);
   if (!a || !b) return;
-  auto key = std::less<Collider2D*>()(b, a) ? std::make_pair(b, a) : std::make_pair(a, b);
+  Pair key = Key(a, b);
   auto it = touching_.find(key);
-  if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+  if (it == touching_.end() || --it->second.count > 0) return;
+  if (remaking_ > 0) {
+    if (it->second.heldSteps == 0) held_.push_back(key);
+    it->second.heldSteps = kHeldSteps;
+    return;
+  }
+  touching_.erase(it);
+}
+
+void PhysicsWorld::AgeHeldPairs() {
+  size_t kept = 0;
+  for (const Pair& key : held_) {
+    auto it = touching_.find(key);
+    if (it == touching_.end() || it->second.heldSteps == 0) continue;  // touching again
+    if (--it->second.heldSteps == 0) touching_.erase(it);               // parted after all
+    else held_[kept++] = key;
+  }
+  held_.resize(kept);
 }
 
 namespace {

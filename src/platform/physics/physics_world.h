@@ -75,6 +75,23 @@ class PhysicsWorld : public SceneExtension {
   // Set while bodies write their poses back to their transforms.
   bool writingBack() const { return writingBack_; }
 
+  // While one is alive, contacts that end are taken as made again (shapes rebuilt, a body's type
+  // switched): a pair that touches again in the next steps is not entered again.
+  class Remaking {
+   public:
+    explicit Remaking(PhysicsWorld* w) : w_(w) {
+      if (w_) w_->remaking_++;
+    }
+    ~Remaking() {
+      if (w_) w_->remaking_--;
+    }
+    Remaking(const Remaking&) = delete;
+    Remaking& operator=(const Remaking&) = delete;
+
+   private:
+    PhysicsWorld* w_;
+  };
+
   // Contact bookkeeping, called from the solver's listener.
   void OnBeginContact(b2Fixture* a, b2Fixture* b, Vector2 point, Vector2 normal, bool hasPoint);
   void OnEndContact(b2Fixture* a, b2Fixture* b);
@@ -88,11 +105,23 @@ class PhysicsWorld : public SceneExtension {
     bool trigger = false;
     bool hasPoint = false;
   };
+  using Pair = std::pair<Collider2D*, Collider2D*>;
   struct PairHash {
-    size_t operator()(const std::pair<Collider2D*, Collider2D*>& p) const {
+    size_t operator()(const Pair& p) const {
       return std::hash<void*>()(p.first) * 31u ^ std::hash<void*>()(p.second);
     }
   };
+  // A pair of colliders in contact through `count` pieces; held for a few steps while its contacts
+  // are made again (the solver finds the new contacts of a body whose type changed only at the end
+  // of the next step, so they begin in the step after).
+  struct Touch {
+    int count = 0;
+    bool trigger = false;
+    int heldSteps = 0;
+  };
+  static constexpr int kHeldSteps = 2;
+  static Pair Key(Collider2D* a, Collider2D* b) { return std::less<Collider2D*>()(b, a) ? Pair(b, a) : Pair(a, b); }
+  void AgeHeldPairs();
   void WriteBack();
   template <class T>
   static bool ApplyListed(std::vector<T*>& listed, std::vector<T*>& applying);
@@ -112,7 +141,9 @@ class PhysicsWorld : public SceneExtension {
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody*> bodies3d_;
   std::vector<Event> events_;
-  std::unordered_map<std::pair<Collider2D*, Collider2D*>, int, PairHash> touching_;
+  std::unordered_map<Pair, Touch, PairHash> touching_;
+  std::vector<Pair> held_;
+  int remaking_ = 0;
   std::vector<Rigidbody2D*> writeOrder_;
   std::vector<std::pair<int, Rigidbody2D*>> depthOrder_;
   bool dying_ = false;

@@ -243,6 +243,7 @@ void Rigidbody2D::ApplySettings() {
   bool mass = false;
   if (bodyType.value() != appliedType_) {
     appliedType_ = bodyType;
+    PhysicsWorld::Remaking remaking(world_);
     body_->SetType(SolverType(bodyType));
     mass = true;
   }
