@@ -218,7 +218,7 @@ void PhysicsWorld::WriteBack() {
   // Parents before children: a parent's move shifts its children's world poses.
   writeOrder_.clear();
   for (Rigidbody2D* b : bodies_)
-    if (b->body() && b->body()->GetType() != b2_staticBody && b->body()->IsEnabled()) writeOrder_.push_back(b);
+    if (b->WritesBack()) writeOrder_.push_back(b);
   if (writeOrder_.size() > 1) {
     auto depth = [](Rigidbody2D* b) {
       int d = 0;

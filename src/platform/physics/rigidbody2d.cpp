@@ -187,9 +187,16 @@ void Rigidbody2D::MarkChanged(PhysicsChange what) {
   if (!listed && world_ && !world_->dying()) world_->MarkChanged(this);
 }
 
+bool Rigidbody2D::WritesBack() const {
+  return body_ && body_->GetType() != b2_staticBody && body_->IsEnabled();
+}
+
 void Rigidbody2D::TransformChanged() {
-  // Its own pose written back after a step is what the solver has already.
-  if (!writingBack_) MarkChanged(PhysicsChange::Transform);
+  // While poses are written back after a step, a body that writes its own pose back puts its
+  // transform right itself (a parent's move drags it along only until then); a static body below a
+  // moving one follows it.
+  if (world_ && world_->writingBack() && WritesBack()) return;
+  MarkChanged(PhysicsChange::Transform);
 }
 
 void Rigidbody2D::Sync() {
@@ -383,17 +390,13 @@ void Rigidbody2D::AfterSolverStep() {
   if (fr && body_->GetAngularVelocity() != 0) body_->SetAngularVelocity(0);
 }
 
-bool Rigidbody2D::WriteBackPose() {
+void Rigidbody2D::WriteBackPose() {
   b2Vec2 p = body_->GetPosition();
   float a = body_->GetAngle();
   Transform& t = transform();
   Vector3 cur = t.position();
   Quaternion q = tilt_ * pose::RotZ(a);
-  if (cur.x == p.x && cur.y == p.y && t.rotation() == q) return false;
-  writingBack_ = true;
-  t.SetPositionAndRotation(Vector3(p.x, p.y, cur.z), q);
-  writingBack_ = false;
-  return true;
+  if (cur.x != p.x || cur.y != p.y || t.rotation() != q) t.SetPositionAndRotation(Vector3(p.x, p.y, cur.z), q);
 }
 
 Vector2 Rigidbody2D::velocity() const {

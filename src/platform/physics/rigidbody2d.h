@@ -78,7 +78,9 @@ class Rigidbody2D : public Component, private TransformWatcher {
   // Applies what has changed since the last look.
   void Sync();
   void AfterSolverStep();
-  bool WriteBackPose();
+  // Non-static and enabled: its pose is written back to its transform after each step.
+  bool WritesBack() const;
+  void WriteBackPose();
   void RefreshMass();
   void DetachFromWorld();  // the world is going away or the object left its scene
   PhysicsWorld* world() const { return world_; }
@@ -100,7 +102,6 @@ class Rigidbody2D : public Component, private TransformWatcher {
 
   uint8_t changes_ = 0;  // PhysicsChange flags; set while in the world's list
   int order_ = 0;        // registration order in the world
-  bool writingBack_ = false;
   b2Body* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   // What the solver has now, to notice field changes.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "physics_fixture.h"
 #include "platform/physics/decompose.h"
@@ -191,6 +192,36 @@ TEST_F(BodiesTest, ChildBodiesOfAMovingParentKeepTheirOwnMotion) {
   Frames(60);
   EXPECT_NEAR(Pos(car).x, 3.0f, 1e-3f);
   EXPECT_NEAR(Pos(wheel).x, 0.0f, 1e-4f);  // not dragged along by its parent's writes
+}
+
+TEST_F(BodiesTest, SpinningChildBodyMovesAsIfFreeAndStaticChildIsCarried) {
+  // The same spinning wheel under a spinning, moving car and on its own: the solver has the same
+  // poses, bit for bit.
+  auto run = [](bool parented) {
+    Runtime::Get().Reset();
+    GameObject* car = Box({0, 0}, {2, 0.5f}, RigidbodyType2D::Dynamic);
+    GameObject* wheel = Ball({0, -1}, 0.3f);
+    GameObject* post = Box({0, 2}, {0.2f, 0.2f}, RigidbodyType2D::Static);
+    post->transform().SetParent(&car->transform());
+    if (parented) wheel->transform().SetParent(&car->transform());
+    for (auto [go, v, w] : {std::tuple{car, Vector2(3, 0), -45.0f}, std::tuple{wheel, Vector2(0.5f, 0.25f), 77.0f}}) {
+      auto* rb = go->GetComponent<Rigidbody2D>();
+      rb->gravityScale = 0;
+      rb->SetVelocity(v);
+      rb->SetAngularVelocity(w);
+    }
+    Frames(60);
+    // The static post is carried with the car.
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2(post->transform().position())), post->GetComponent<Collider2D>());
+    auto* rb = wheel->GetComponent<Rigidbody2D>();
+    return std::tuple(rb->position(), rb->rotation(), Pos(wheel));
+  };
+  auto [freeAt, freeAngle, freePos] = run(false);
+  auto [childAt, childAngle, childPos] = run(true);
+  EXPECT_EQ(childAt, freeAt);
+  EXPECT_EQ(childAngle, freeAngle);
+  // Its transform, held relative to the car, reads back the same pose up to rounding.
+  EXPECT_NEAR(glm::length(childPos - freePos), 0.0f, 1e-5f);
 }
 
 TEST_F(BodiesTest, ShapesFollowScale) {
