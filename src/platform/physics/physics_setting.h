@@ -32,6 +32,11 @@ class PhysicsSetting {
   operator const T&() const { return value_; }
   const T& value() const { return value_; }
   const T* operator->() const { return &value_; }
+  // What the value's own get() gives (an asset's record), as on the plain value.
+  template <class U = T>
+  auto get() const -> decltype(std::declval<const U&>().get()) {
+    return value_.get();
+  }
   bool operator==(const T& v) const { return value_ == v; }
   // After a write through reflection; none in the scratch value a template check reads into.
   void Changed() {
