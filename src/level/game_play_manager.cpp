@@ -36,6 +36,8 @@ bool GamePlayManager::IsLevelTemplate(const engine::Template* t) {
 void GamePlayManager::OnEnable() {
   if (enabledOnce_) return;
   enabledOnce_ = true;
+  // The scene's camera, when the content leaves the reference empty.
+  if (!mainCamera) mainCamera = engine::Camera::main();
   InitThis();
   engine::Vibration::Init();
   if (bgTopLayer) Extension::Hide(bgTopLayer.Get());

@@ -10,6 +10,7 @@
 #include "level/game_play_manager.h"
 #include "level/level_controller.h"
 #include "level/level_screens.h"
+#include "level/wheels.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/log.h"
@@ -24,6 +25,8 @@ ENGINE_DEFINE_COMPONENT(MotoController, engine::Component, fontWheel, backWheel,
                         death, human, tire_front, tire_back, motorList, trailList, camShopTranform)
 
 void MotoController::Awake() {
+  if (!fontWheel) fontWheel = level::JointTo(gameObject(), tire_front.Get());
+  if (!backWheel) backWheel = level::JointTo(gameObject(), tire_back.Get());
   EventDispatcherExtension::RegisterListener(this, EventID::SelectSkin, [this](engine::Component*, const std::any& p) {
     const auto* skin = std::any_cast<DataSkin>(&p);
     if (!skin) return;

@@ -3,6 +3,7 @@
 #include "core/extensions.h"
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
+#include "level/wheels.h"
 #include "sound/sound_manager.h"
 
 using engine::Rigidbody2D;
@@ -28,6 +29,8 @@ void OrtherCar::OnEnable() {
   rb = GetComponent<Rigidbody2D>();
   FontRB = ChildBody(transform(), 0);
   BackRB = ChildBody(transform(), 1);
+  if (!fontWheel && FontRB) fontWheel = level::JointTo(gameObject(), &FontRB->gameObject());
+  if (!backWheel && BackRB) backWheel = level::JointTo(gameObject(), &BackRB->gameObject());
   for (Rigidbody2D* body : {rb.Get(), FontRB.Get(), BackRB.Get()}) Freeze(body, RigidbodyConstraints2D::FreezeAll);
   checkLock = false;
 }
