@@ -1,5 +1,7 @@
 #include "level/level_run.h"
 
+#include <cmath>
+
 #include "core/singleton.h"
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
@@ -54,7 +56,8 @@ void LevelRun::WriteReport() {
   if (!GamePlayManager::IsNull())
     if (MotoController* bike = GamePlayManager::Instance()->motor.Get()) {
       engine::Vector3 p = bike->transform().position();
-      position = engine::Json::array({p.x, p.y});
+      auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
+      position = engine::Json::array({round4(p.x), round4(p.y)});
     }
   engine::RunReport::Set("bike_position", position);
 }
