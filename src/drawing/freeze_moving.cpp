@@ -1,0 +1,45 @@
+#include "drawing/freeze_moving.h"
+
+#include "drawing/draw_controller.h"
+
+namespace DrawMesh {
+
+ENGINE_DEFINE_COMPONENT(FreezeMoving, engine::Component)
+
+void FreezeMoving::Awake() {
+  rigidbody2d = GetComponent<engine::Rigidbody2D>();
+  if (rigidbody2d) startbodyType = rigidbody2d->bodyType;
+}
+
+void FreezeMoving::Start() {
+  if (DrawController* controller = DrawController::Instance.Get()) {
+    subscribedTo_ = controller;
+    listener_ = controller->OnFreezing.AddListener([this](bool freezing) { OnFreezing(freezing); });
+  }
+}
+
+void FreezeMoving::OnDestroy() {
+  if (subscribedTo_) subscribedTo_->OnFreezing.RemoveListener(listener_);
+  subscribedTo_ = nullptr;
+}
+
+void FreezeMoving::OnFreezing(bool freezing) {
+  if (freezing) Freezing();
+  else RestoreNormal();
+}
+
+void FreezeMoving::Freezing() {
+  if (!rigidbody2d) return;
+  velocity = rigidbody2d->velocity();
+  angularVelocity = rigidbody2d->angularVelocity();
+  rigidbody2d->bodyType = engine::RigidbodyType2D::Static;
+}
+
+void FreezeMoving::RestoreNormal() {
+  if (!rigidbody2d) return;
+  rigidbody2d->bodyType = startbodyType;
+  rigidbody2d->SetVelocity(velocity);
+  rigidbody2d->SetAngularVelocity(angularVelocity);
+}
+
+}  // namespace DrawMesh
