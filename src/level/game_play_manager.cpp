@@ -38,6 +38,7 @@ void GamePlayManager::OnEnable() {
   enabledOnce_ = true;
   // The scene's camera, when the content leaves the reference empty.
   if (!mainCamera) mainCamera = engine::Camera::main();
+  level::InstallDrawPlay();
   InitThis();
   engine::Vibration::Init();
   if (bgTopLayer) Extension::Hide(bgTopLayer.Get());
