@@ -19,9 +19,11 @@ namespace gametest {
 class GameSession {
  public:
   // Loads the game scene with the level of that one-based number and runs until it is in place.
-  bool Start(int levelNumber) {
+  // `script`: a pointer script (JSON text) whose frames count from this start, as in a run of the binary.
+  bool Start(int levelNumber, const std::string& script = "") {
     engine::Runtime::Get().Reset();
     engine::Input::ClearScript();
+    if (!script.empty() && !engine::Input::LoadScriptText(script, &error)) return false;
     engine::Time::SetTimeScale(1);
     PlayerDataPrefabs::SetCURRENT_LEVEL(levelNumber - 1);
     if (!engine::SceneManager::LoadScene("GamePlay")) return false;
@@ -37,6 +39,7 @@ class GameSession {
       engine::Runtime::Get().StepFrames(1);
     return level::LevelRun::outcome();
   }
+  std::string error;
   static MotoController* Bike() { return GamePlayManager::Instance()->motor.Get(); }
   static LevelController* Level() {
     auto* m = GamePlayManager::Instance();
