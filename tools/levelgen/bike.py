@@ -14,10 +14,10 @@ RIDER_HELMET = [0.97, 0.97, 0.95, 1]
 # Tuning: motor speeds in degrees per second (negative drives toward +x), torques in N m.
 SPEED_F = -950
 SPEED_B = 500
-TORQUE_F = 5.0
+TORQUE_F = 3.0
 TORQUE_B = 3.0
 CHASSIS_MASS = 2.0
-WHEEL_MASS = 0.35
+WHEEL_MASS = 0.45
 SUSPENSION = {"dampingRatio": 0.8, "frequency": 5.0, "angle": 90}
 
 # (name, style, main colour, second colour, rider jacket, helmet)
@@ -153,7 +153,8 @@ def bike_tree():
              "bobPeriod": 1},
         ])], children=rider_parts(RIDER_JACKET, RIDER_HELMET, ORDER_BIKE + 6))
     frame = [(-0.62, -0.12), (0.60, -0.12), (0.60, 0.16), (0.10, 0.26), (-0.62, 0.22)]
-    torso = [(-0.30, 0.16), (0.02, 0.16), (0.04, 0.52), (-0.22, 0.56)]
+    # The engine block, inside the frame: its weight keeps the bike's centre low.
+    engine = [(-0.35, -0.22), (0.30, -0.22), (0.30, 0.0), (-0.35, 0.0)]
     joints = []
     for wheel_name, pos in (("WheelFront", FRONT), ("WheelBack", REAR)):
         joints.append(comp("WheelJoint2D", connectedBody=wheel_name + ":Rigidbody2D", anchor=list(pos),
@@ -166,7 +167,7 @@ def bike_tree():
     comps = [
         comp("Rigidbody2D", mass=CHASSIS_MASS, collisionDetectionMode="Continuous",
              sharedMaterial="asset:Levels/Parts/BodyMaterial"),
-        comp("PolygonCollider2D", paths=[pts(frame), pts(torso)]),
+        comp("PolygonCollider2D", paths=[pts(frame), pts(engine)]),
         comp("CircleCollider2D", radius=0.14, offset=[-0.02, 0.64]),
     ] + joints + [comp("MotoController", **fields)]
     children = [

@@ -19,4 +19,38 @@ def levels():
     L.ground(slab(-6, -1.1, -1.5)).ground(slab(1.1, 6, -1.5))
     L.deco(tree("Tree0", -4.6, -1.5)).deco(bush("Bush0", 2.4, -1.5)).deco(sign("Sign0", -2.2, -1.5))
     out.append(L)
+
+    # 2: a wider gap to a lower bank: a bridge that slopes down.
+    L = Level(2, start=(-4.0, 0.55), flag=(4.0, -1.0), stroke=[(-2.8, 0.15), (-1.6, 0.12), (0.0, -0.35), (1.6, -0.82), (2.6, -0.85)], tutorial=True)
+    L.ground(slab(-6, -1.5, 0.0)).ground(slab(1.4, 6, -1.0))
+    L.deco(tree("Tree0", 3.0, -1.0, 0.9)).deco(bush("Bush0", -4.8, 0.0)).deco(bush("Bush1", 4.8, -1.0, 0.8))
+    out.append(L)
+
+    # 3: a cliff too high to ride: a ramp up onto the ledge.
+    L = Level(3, start=(-4.6, -2.45), flag=(3.9, -1.2),
+              stroke=[(-3.2, -2.88), (-2.4, -2.86), (0.6, -1.1), (1.6, -1.06)], tutorial=True)
+    L.ground(slab(-6, -1.2, -3.0)).ground(slab(0.8, 6, -1.2))
+    L.deco(tree("Tree0", 2.6, -1.2)).deco(sign("Sign0", -3.6, -3.0)).deco(bush("Bush0", 4.6, -1.2))
+    out.append(L)
+
+    # 4: two gaps with a pillar between them: one long bridge.
+    L = Level(4, start=(-4.2, -0.45), flag=(4.1, -1.0),
+              stroke=[(-2.8, -0.8), (-1.0, -0.85), (1.0, -0.9), (2.8, -0.95)])
+    L.ground(slab(-6, -2.4, -1.0)).ground(slab(-0.5, 0.5, -1.0)).ground(slab(2.4, 6, -1.0))
+    L.deco(tree("Tree0", -5.0, -1.0)).deco(bush("Bush0", 3.4, -1.0))
+    out.append(L)
+
+    # 5: the far bank is higher: a bridge that climbs.
+    L = Level(5, start=(-4.2, -0.95), flag=(4.1, -0.9),
+              stroke=[(-2.6, -1.32), (-1.5, -1.3), (1.4, -0.78), (2.6, -0.76)])
+    L.ground(slab(-6, -1.2, -1.5)).ground(slab(1.2, 6, -0.9))
+    L.deco(bush("Bush0", -5.2, -1.5)).deco(tree("Tree0", 3.2, -0.9, 0.8))
+    out.append(L)
+
+    # 6: a no-draw box hangs over the gap: the bridge goes under it.
+    L = Level(6, start=(-4.0, -0.45), flag=(4.0, -1.0), stroke=[(-2.0, -0.75), (0.0, -0.85), (2.0, -0.9)])
+    L.ground(slab(-6, -1.4, -1.0)).ground(slab(1.4, 6, -1.0))
+    L.no_draw(-1.2, -0.2, 1.2, 2.4)
+    L.deco(tree("Tree0", 3.2, -1.0)).deco(sign("Sign0", -2.4, -1.0))
+    out.append(L)
     return out
