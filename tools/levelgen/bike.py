@@ -152,7 +152,8 @@ def bike_tree():
             {"name": "Player_Static", "localPosition": [0.04, -0.02, 0], "angle": -12, "bobHeight": 0,
              "bobPeriod": 1},
         ])], children=rider_parts(RIDER_JACKET, RIDER_HELMET, ORDER_BIKE + 6))
-    frame = [(-0.62, -0.12), (0.60, -0.12), (0.60, 0.16), (0.10, 0.26), (-0.62, 0.22)]
+    # The frame reaches past the wheels at front and back, so a tall obstacle meets the bike itself.
+    frame = [(-0.82, 0.0), (-0.62, -0.12), (0.60, -0.12), (0.84, 0.0), (0.80, 0.20), (0.10, 0.26), (-0.80, 0.20)]
     # The engine block, inside the frame: its weight keeps the bike's centre low.
     engine = [(-0.35, -0.22), (0.30, -0.22), (0.30, 0.0), (-0.35, 0.0)]
     joints = []

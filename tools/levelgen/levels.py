@@ -53,4 +53,26 @@ def levels():
     L.no_draw(-1.2, -0.2, 1.2, 2.4)
     L.deco(tree("Tree0", 3.2, -1.0)).deco(sign("Sign0", -2.4, -1.0))
     out.append(L)
+
+    # 7: from a high bank down to a low one across a gap: a long slide.
+    L = Level(7, start=(-4.3, 1.05), flag=(4.1, -2.0), stroke=[(-3.0, 0.66), (-2.2, 0.62), (2.0, -1.82), (3.0, -1.86)])
+    L.ground(slab(-6, -2.0, 0.5)).ground(slab(2.3, 6, -2.0))
+    L.deco(tree("Tree0", -5.0, 0.5)).deco(bush("Bush0", 3.2, -2.0)).deco(sign("Sign0", 4.8, -2.0))
+    out.append(L)
+
+    # 8: bombs on the road: an arch over them.
+    L = Level(8, start=(-4.6, -0.95), flag=(4.1, -1.5),
+              stroke=[(-3.3, -1.36), (-1.0, -0.22), (1.0, -0.22), (3.3, -1.36)])
+    L.ground(slab(-6, 6, -1.5))
+    L.trap(bomb("Bomb0", (0.0, -1.26))).trap(bomb("Bomb1", (0.0, -0.78)))
+    L.deco(tree("Tree0", -5.2, -1.5)).deco(bush("Bush0", 3.4, -1.5))
+    out.append(L)
+
+    # 9: a red button opens a trapdoor ahead of the bike: a bridge over the trapdoor first.
+    L = Level(9, start=(-4.3, -0.95), flag=(4.1, -1.5), stroke=[(-1.9, -1.34), (0.0, -1.34), (1.9, -1.34)])
+    L.ground(slab(-6, -1.2, -1.5)).ground(slab(1.2, 6, -1.5))
+    L.trap(button("Button0", (-2.8, -1.5), traps=["Traps/Door0/Head:MoveBlock"]))
+    L.trap(piston("Door0", (0.0, -1.8), (2.4, 0.6), -4.0, time=0.8))
+    L.deco(bush("Bush0", -5.0, -1.5)).deco(tree("Tree0", 3.4, -1.5))
+    out.append(L)
     return out
