@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game_session.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
 
 namespace {
@@ -75,7 +76,11 @@ class Replay : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(Replay, SolutionWinsADashLosesAndSmallShiftsMostlyWin) {
   const LevelCase& c = GetParam();
   ASSERT_FALSE(c.solution.is_discarded());
-  EXPECT_EQ(Play(c.level, c.solution), level::LevelOutcome::Win) << "the recorded solution";
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(Play(c.level, c.solution), level::LevelOutcome::Win) << "the recorded solution";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the level plays without errors";
+  }
   const int firstFrame = c.solution["events"][0]["frame"].get<int>();
   EXPECT_EQ(Play(c.level, DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose) << "a dash away from it";
   int wins = 0;

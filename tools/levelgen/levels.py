@@ -11,6 +11,10 @@ def slab(x0, x1, y, bottom=BOTTOM):
     return [(x0, bottom), (x1, bottom), (x1, y), (x0, y)]
 
 
+def rect_ground(x0, x1, y0, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
 def levels():
     out = []
 
@@ -75,4 +79,13 @@ def levels():
     L.trap(piston("Door0", (0.0, -1.8), (2.4, 0.6), -4.0, time=0.8))
     L.deco(bush("Bush0", -5.0, -1.5)).deco(tree("Tree0", 3.4, -1.5))
     out.append(L)
+
+    # 10: the red button fires a cannon down the road: a ramp that takes the shot and jumps the bike.
+    L = Level(10, start=(-4.4, -0.95), flag=(3.4, -1.5),
+              stroke=[(-1.9, -1.36), (-0.2, -0.78), (0.5, -0.5)])
+    L.ground(slab(-6, 6, -1.5)).ground(rect_ground(3.9, 5.4, -1.5, -1.0), "stone")
+    L.trap(button("Button0", (-3.0, -1.5), cannons=["Traps/Cannon0/Gun:Cannon"]))
+    L.trap(cannon("Cannon0", (4.6, -0.75), 180, 260))
+    L.deco(tree("Tree0", -5.2, -1.5)).deco(bush("Bush0", 2.2, -1.5))
+    # Not yet shipped: its ramp needs a support to lean on.
     return out

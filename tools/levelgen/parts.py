@@ -225,12 +225,13 @@ def clip_box(poly, x0, y0, x1, y1):
 
 # ---- Traps.
 def button(name, pos, traps=(), cannons=()):
-    """A red pressure button on a grey housing; anything tagged Player, OrtherCar, Boom or Line presses it."""
+    """A red pressure button on a grey housing; anything tagged Player, OrtherCar, Boom or Line presses it.
+    Traps and the button's own parts are named by their paths from the level's root (under Traps/)."""
     housing = [(-0.36, 0), (0.36, 0), (0.30, 0.10), (-0.30, 0.10)]
     cap = rounded_rect(-0.22, 0, 0.22, 0.12, 0.05)
     return node(name, pos=pos, comps=[
         comp("BoxCollider2D", isTrigger=True, size=[0.6, 0.3], offset=[0, 0.17]),
-        comp("RedButton", button="Cap", traps=list(traps), Cannons=list(cannons))],
+        comp("RedButton", button="Traps/%s/Cap" % name, traps=list(traps), Cannons=list(cannons))],
         children=[
             node("Cap", pos=(0, 0.10), comps=[fill(cap, RED, ORDER_TRAP), outline(cap, INK, 0.03, ORDER_TRAP + 1)]),
             node("Housing", comps=[comp("BoxCollider2D", size=[0.72, 0.1], offset=[0, 0.05]),
@@ -260,7 +261,7 @@ def cannon(name, pos, angle, speed):
     ring = rect(0.48, -0.18, 0.60, 0.18)
     return node(name, pos=pos, children=[
         node("Gun", rot=angle, comps=[
-            comp("Cannon", bullet="asset:Levels/Parts/Bullet", point="Muzzle", speed=speed),
+            comp("Cannon", bullet="asset:Levels/Parts/Bullet", point="Traps/%s/Gun/Muzzle" % name, speed=speed),
             fill(barrel, [0.22, 0.23, 0.27, 1], ORDER_TRAP), outline(barrel, INK, 0.04, ORDER_TRAP + 1),
             fill(ring, METAL_LIGHT, ORDER_TRAP + 2)], children=[node("Muzzle", pos=(0.75, 0))]),
         node("Wheel", comps=[fill(circle(0.22, 18), WOOD, ORDER_TRAP + 3), outline(circle(0.22, 18), INK, 0.04,
