@@ -80,12 +80,14 @@ def levels():
     L.deco(bush("Bush0", -5.0, -1.5)).deco(tree("Tree0", 3.4, -1.5))
     out.append(L)
 
-    # 10: the red button fires a cannon down the road: a ramp that takes the shot and jumps the bike.
-    L = Level(10, start=(-4.4, -0.95), flag=(3.4, -1.5),
-              stroke=[(-1.9, -1.36), (-0.2, -0.78), (0.5, -0.5)])
-    L.ground(slab(-6, 6, -1.5)).ground(rect_ground(3.9, 5.4, -1.5, -1.0), "stone")
-    L.trap(button("Button0", (-3.0, -1.5), cannons=["Traps/Cannon0/Gun:Cannon"]))
-    L.trap(cannon("Cannon0", (4.6, -0.75), 180, 260))
+    # 10: the red button fires a cannon down the road; a rock is in the way. A ramp over the rock with a
+    # raised lip takes the shot and jumps the bike.
+    L = Level(10, start=(-4.4, -0.95), flag=(3.3, -1.5),
+              stroke=[(-2.4, -1.37), (-0.3, -0.88), (0.5, -0.86), (1.0, -0.5)])
+    L.ground(slab(-6, 6, -1.5)).ground([(-0.3, -1.5), (0.9, -1.5), (0.8, -1.0), (-0.2, -1.0)], "stone")
+    L.ground(rect_ground(3.9, 5.4, -1.5, -1.0), "stone")
+    L.trap(button("Button0", (-3.1, -1.5), cannons=["Traps/Cannon0/Gun:Cannon"]))
+    L.trap(cannon("Cannon0", (4.6, -0.75), 180, 90))
     L.deco(tree("Tree0", -5.2, -1.5)).deco(bush("Bush0", 2.2, -1.5))
-    # Not yet shipped: its ramp needs a support to lean on.
+    out.append(L)
     return out

@@ -398,7 +398,7 @@ def explosion_children(play):
 def bullet_template():
     ball = circle(0.14, 16)
     return node("Bullet", tag="Boom", comps=[
-        comp("Rigidbody2D", mass=0.3, gravityScale=0.6, collisionDetectionMode="Continuous"),
+        comp("Rigidbody2D", mass=0.1, gravityScale=0.15, collisionDetectionMode="Continuous"),
         comp("CircleCollider2D", radius=0.14), comp("Bullet"),
         fill(ball, [0.12, 0.12, 0.15, 1], ORDER_TRAP + 4), outline(ball, INK, 0.03, ORDER_TRAP + 5),
         fill(circle(0.04, 8, -0.05, 0.05), [0.55, 0.56, 0.62, 1], ORDER_TRAP + 6)])
