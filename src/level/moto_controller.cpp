@@ -23,6 +23,13 @@ using Parlow::Sound::SoundName;
 ENGINE_DEFINE_COMPONENT(MotoController, engine::Component, fontWheel, backWheel, motorFont, motorBack, speedF, speedB,
                         torqueF, torqueB, TractionFont, TractionBack, doneDrawing, animator, boxCantDraw, finish, boom,
                         death, human, tire_front, tire_back, motorList, trailList, camShopTranform)
+ENGINE_DEFINE_COMPONENT(BikeWheel, engine::Component)
+
+void BikeWheel::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  engine::Transform* parent = transform().parent();
+  MotoController* bike = parent ? parent->gameObject().GetComponentInParent<MotoController>() : nullptr;
+  if (bike && bike->gameObject().activeInHierarchy()) bike->OnCollisionEnter2D(collision);
+}
 
 void MotoController::Awake() {
   if (!fontWheel) fontWheel = level::JointTo(gameObject(), tire_front.Get());

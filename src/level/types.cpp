@@ -15,6 +15,7 @@ void RegisterLevelTypes() {
   GamePlayManager::StaticType();
   LevelController::StaticType();
   MotoController::StaticType();
+  BikeWheel::StaticType();
   OrtherCar::StaticType();
   MoveBlock::StaticType();
   Cannon::StaticType();
