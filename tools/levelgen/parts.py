@@ -251,12 +251,14 @@ def piston(name, pos, size, value_y, time=0.35, rot=0):
     housing = rect(-w / 2 - 0.08, -h / 2 - 0.35, w / 2 + 0.08, -h / 2 + 0.05)
     stripes = [fill(rect(-w / 2 + 0.05 + i * 0.3, -0.04, -w / 2 + 0.2 + i * 0.3, 0.04), YELLOW, ORDER_TRAP + 2)
                for i in range(int((w - 0.1) / 0.3))]
-    return node(name, pos=pos, rot=rot, children=[
-        node("Head", comps=[comp("Rigidbody2D", bodyType="Kinematic"), comp("BoxCollider2D", size=[w, h]),
-                            comp("MoveBlock", valueY=value_y, time=time), fill(rod, METAL_LIGHT, ORDER_TRAP - 1),
-                            fill(head, METAL, ORDER_TRAP), outline(head, INK, 0.04, ORDER_TRAP + 1)] + stripes),
-        node("Housing", comps=[fill(housing, STONE_DARK, ORDER_TRAP + 3), outline(housing, INK, 0.04, ORDER_TRAP + 4)]),
-    ])
+    children = [node("Head", comps=[comp("Rigidbody2D", bodyType="Kinematic"), comp("BoxCollider2D", size=[w, h]),
+                                    comp("MoveBlock", valueY=value_y, time=time), fill(rod, METAL_LIGHT, ORDER_TRAP - 1),
+                                    fill(head, METAL, ORDER_TRAP), outline(head, INK, 0.04, ORDER_TRAP + 1)] + stripes)]
+    if value_y > 0:
+        # A piston that rises comes out of its housing; a trapdoor just falls away.
+        children.append(node("Housing", comps=[fill(housing, STONE_DARK, ORDER_TRAP + 3),
+                                               outline(housing, INK, 0.04, ORDER_TRAP + 4)]))
+    return node(name, pos=pos, rot=rot, children=children)
 
 
 def cannon(name, pos, angle, speed):
@@ -484,15 +486,21 @@ def birds(name, x, y, seed=0):
 def mountains(name, seed, y=-3.0):
     rnd = random.Random(seed)
     comps = []
-    x = -7.0
+    x = -8.0
+    k = 0
     while x < 7:
-        w = rnd.uniform(2.2, 3.6)
-        h = rnd.uniform(3.0, 5.0)
-        peak = (x + w / 2, y + h)
-        comps.append(fill([(x, y - 6), (x + w, y - 6), peak], [0.70, 0.78, 0.88, 1], ORDER_FAR + 1))
-        cap = [(peak[0] - w * 0.12, peak[1] - h * 0.24), (peak[0] + w * 0.12, peak[1] - h * 0.24), peak]
-        comps.append(fill(cap, [0.96, 0.97, 1.0, 1], ORDER_FAR + 2))
-        x += w * rnd.uniform(0.55, 0.8)
+        w = rnd.uniform(4.0, 6.0)
+        h = rnd.uniform(2.2, 3.6)
+        peak = (x + w / 2 + rnd.uniform(-0.4, 0.4), y + h)
+        tone = [0.70, 0.78, 0.88, 1] if k % 2 == 0 else [0.64, 0.72, 0.84, 1]
+        comps.append(fill([(x, y - 6), (x + w, y - 6), (x + w, y), peak, (x, y)], tone, ORDER_FAR + 1 + k % 2))
+        f = 0.28
+        cap = [(peak[0] - (peak[0] - x) * f, peak[1] - h * f), (peak[0] - (peak[0] - x) * f * 0.4, peak[1] - h * f * 0.8),
+               (peak[0], peak[1] - h * f * 1.05), (peak[0] + (x + w - peak[0]) * f * 0.5, peak[1] - h * f * 0.75),
+               (peak[0] + (x + w - peak[0]) * f, peak[1] - h * f), peak]
+        comps.append(fill(cap, [0.96, 0.97, 1.0, 1], ORDER_FAR + 3))
+        x += w * rnd.uniform(0.5, 0.7)
+        k += 1
     return node(name, comps=comps)
 
 
