@@ -8,16 +8,10 @@ namespace DrawMesh {
 ENGINE_DEFINE_COMPONENT(DelayDestroy, engine::Component)
 
 void DelayDestroy::Start() {
-  if (DrawController* controller = DrawController::Instance.Get()) {
-    subscribedTo_ = controller;
-    listener_ = controller->OnFreezing.AddListener([this](bool freezing) { OnFreezing(freezing); });
-  }
+  freezing_.Listen([this](bool freezing) { OnFreezing(freezing); });
 }
 
-void DelayDestroy::OnDestroy() {
-  if (subscribedTo_) subscribedTo_->OnFreezing.RemoveListener(listener_);
-  subscribedTo_ = nullptr;
-}
+void DelayDestroy::OnDestroy() { freezing_.Stop(); }
 
 void DelayDestroy::SetSurvivalTime(float time) {
   survivalTime = time;

@@ -1,10 +1,9 @@
 #pragma once
 // Removes its object after a set time of scaled game time, pausing while a stroke is drawn.
+#include "drawing/freezing_listener.h"
 #include "platform/runtime/object.h"
 
 namespace DrawMesh {
-
-class DrawController;
 
 class DelayDestroy : public engine::Component {
   ENGINE_COMPONENT(DelayDestroy)
@@ -23,8 +22,7 @@ class DelayDestroy : public engine::Component {
   float survivalTimer = 0;
   float survivalTime = 0;
   bool isFreezing = false;
-  engine::Ref<DrawController> subscribedTo_;
-  int listener_ = 0;
+  FreezingListener freezing_;
 };
 
 }  // namespace DrawMesh

@@ -12,16 +12,10 @@ void FreezeMoving::Awake() {
 }
 
 void FreezeMoving::Start() {
-  if (DrawController* controller = DrawController::Instance.Get()) {
-    subscribedTo_ = controller;
-    listener_ = controller->OnFreezing.AddListener([this](bool freezing) { OnFreezing(freezing); });
-  }
+  freezing_.Listen([this](bool freezing) { OnFreezing(freezing); });
 }
 
-void FreezeMoving::OnDestroy() {
-  if (subscribedTo_) subscribedTo_->OnFreezing.RemoveListener(listener_);
-  subscribedTo_ = nullptr;
-}
+void FreezeMoving::OnDestroy() { freezing_.Stop(); }
 
 void FreezeMoving::OnFreezing(bool freezing) {
   if (freezing) Freezing();

@@ -1,11 +1,10 @@
 #pragma once
 // Holds a dynamic body still while a stroke is drawn: it turns static at the controller's freezing
 // event and gets back its type and velocities when the stroke ends.
+#include "drawing/freezing_listener.h"
 #include "platform/physics/rigidbody2d.h"
 
 namespace DrawMesh {
-
-class DrawController;
 
 class FreezeMoving : public engine::Component {
   ENGINE_COMPONENT(FreezeMoving)
@@ -25,8 +24,7 @@ class FreezeMoving : public engine::Component {
   engine::RigidbodyType2D startbodyType = engine::RigidbodyType2D::Dynamic;
   engine::Vector2 velocity{0, 0};
   float angularVelocity = 0;
-  engine::Ref<DrawController> subscribedTo_;
-  int listener_ = 0;
+  FreezingListener freezing_;
 };
 
 }  // namespace DrawMesh

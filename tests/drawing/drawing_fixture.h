@@ -4,22 +4,17 @@
 // events in world coordinates.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "drawing/draw_controller.h"
 #include "drawing/draw_play.h"
-#include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
-#include "platform/runtime/app_options.h"
-#include "platform/store/prefs.h"
 #include "platform/ui/ui_system.h"
-#include "support/runtime_fixture.h"
+#include "sound/sound_test_fixture.h"
 
 namespace drawtest {
 
@@ -59,19 +54,14 @@ inline DrawSettings PlayableSettings() {
   return s;
 }
 
-class DrawingTest : public testsupport::RuntimeTest {
+// The sound tests' set-up (empty runtime, silent audio, a preferences store of the test's own), plus
+// the layer matrix read afresh, no input script and no strokes numbered yet.
+class DrawingTest : public soundtest::SoundTest {
  protected:
   FakePlay play;
 
   void SetUp() override {
-    RuntimeTest::SetUp();
-    static int n = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("inkbike_drawing_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-    std::filesystem::create_directories(dir_);
-    Options().dataDir = dir_ / "data";
-    PlayerPrefs::Reload();
-    AudioSystem::Get().UseBackend(MakeNullAudioBackend());
+    SoundTest::SetUp();
     Physics2D::ReloadSettings();
     Input::ClearScript();
     ::DrawMesh::IDrawPlay::Install(&play);
@@ -79,10 +69,7 @@ class DrawingTest : public testsupport::RuntimeTest {
   }
   void TearDown() override {
     ::DrawMesh::IDrawPlay::Install(nullptr);
-    RuntimeTest::TearDown();
-    Options().dataDir.clear();
-    PlayerPrefs::Reload();
-    std::filesystem::remove_all(dir_);
+    SoundTest::TearDown();
   }
 
   static GameObject* MakeCamera() {
@@ -153,8 +140,6 @@ class DrawingTest : public testsupport::RuntimeTest {
       if (!go->IsDestroyed() && go->name.rfind(prefix, 0) == 0) n++;
     return n;
   }
-
-  std::filesystem::path dir_;
 };
 
 // Every event of a controller, as text, in the order raised.
