@@ -119,30 +119,13 @@ void MotoController::SetTrail(int32_t id) {
 void MotoController::FixedUpdate() {
   const float axis = engine::Input::GetAxisRaw("Horizontal");
   if (axis > 0 || doneDrawing) {
-    if (TractionFont && fontWheel) {
-      motorFont.motorSpeed = speedF * kFrontFactor;
-      motorFont.maxMotorTorque = torqueF * kFrontFactor;
-      fontWheel->SetMotor(motorFont);
-    }
-    if (TractionBack && backWheel) {
-      motorBack.motorSpeed = speedF;
-      motorBack.maxMotorTorque = torqueF;
-      backWheel->SetMotor(motorBack);
-    }
+    level::Drive(fontWheel.Get(), motorFont, TractionFont, speedF * kFrontFactor, torqueF * kFrontFactor);
+    level::Drive(backWheel.Get(), motorBack, TractionBack, speedF, torqueF);
   } else if (axis < 0) {
-    if (TractionFont && fontWheel) {
-      motorFont.motorSpeed = speedB;
-      motorFont.maxMotorTorque = torqueB;
-      fontWheel->SetMotor(motorFont);
-    }
-    if (TractionBack && backWheel) {
-      motorBack.motorSpeed = speedB;
-      motorBack.maxMotorTorque = torqueB;
-      backWheel->SetMotor(motorBack);
-    }
+    level::Drive(fontWheel.Get(), motorFont, TractionFont, speedB, torqueB);
+    level::Drive(backWheel.Get(), motorBack, TractionBack, speedB, torqueB);
   } else {
-    if (fontWheel) fontWheel->useMotor = false;
-    if (backWheel) backWheel->useMotor = false;
+    level::Coast(fontWheel.Get(), backWheel.Get());
   }
 
   boom = glm::dot(transform().up(), Vector3(0, -1, 0)) > kUpsideDown;
