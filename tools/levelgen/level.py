@@ -49,7 +49,9 @@ class Level:
 
     # ---- Output.
     def template(self):
-        cam = node("Camera", pos=(self.cam[0], self.cam[1], -10))
+        # The view is about 10 units wide: centred between the bike's tail and the flag's banner.
+        cam_x = round(((self.start[0] - 0.9) + (self.flag[0] + 0.65)) / 2, 2)
+        cam = node("Camera", pos=(cam_x, self.cam[1], -10))
         start = node("Start", pos=self.start)
         children = [cam, start, flag(self.flag), hint(self.stroke)]
         if self.tutorial:

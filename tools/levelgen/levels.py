@@ -117,9 +117,9 @@ def levels():
     out.append(L)
 
     # 14: the button drops two trapdoors with a pillar between them: one long bridge.
-    L = Level(14, start=(-4.6, -0.95), flag=(4.3, -1.5), stroke=[(-3.2, -1.34), (0.0, -1.34), (3.2, -1.34)])
+    L = Level(14, start=(-4.85, -0.95), flag=(4.3, -1.5), stroke=[(-3.15, -1.34), (0.0, -1.34), (3.2, -1.34)])
     L.ground(slab(-6, -2.5, -1.5)).ground(slab(-0.5, 0.5, -1.5)).ground(slab(2.5, 6, -1.5))
-    L.trap(button("Button0", (-3.6, -1.5), traps=["Traps/Door0/Head:MoveBlock", "Traps/Door1/Head:MoveBlock"]))
+    L.trap(button("Button0", (-3.7, -1.5), traps=["Traps/Door0/Head:MoveBlock", "Traps/Door1/Head:MoveBlock"]))
     L.trap(piston("Door0", (-1.5, -1.8), (2.0, 0.6), -4.0, time=0.8))
     L.trap(piston("Door1", (1.5, -1.8), (2.0, 0.6), -4.0, time=0.8))
     L.deco(tree("Tree0", -5.3, -1.5)).deco(bush("Bush0", 3.6, -1.5)).deco(sign("Sign0", 5.2, -1.5))
