@@ -90,6 +90,7 @@ void BM_GameplayFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  Runtime::Get().Reset();
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -110,6 +111,7 @@ void BM_LevelLoad(benchmark::State& state) {
     manager->InitThis();
     while (manager->CurrentMapLevel.Get() == before) Runtime::Get().StepFrames(1);
   }
+  Runtime::Get().Reset();
 }
 BENCHMARK(BM_LevelLoad)->Arg(1)->Arg(0)->ArgName("cold")->Unit(benchmark::kMillisecond);
 
@@ -120,6 +122,7 @@ void BM_ReplayAllLevels(benchmark::State& state) {
   for (auto _ : state)
     for (int level = 1; level <= kLevels; level++) frames += FramesToEnd(level);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  Runtime::Get().Reset();
 }
 BENCHMARK(BM_ReplayAllLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
 

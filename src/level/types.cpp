@@ -1,5 +1,6 @@
 #include "level/types.h"
 
+#include "drawing/types.h"
 #include "level/animator.h"
 #include "level/effects.h"
 #include "level/game_play_manager.h"
@@ -9,6 +10,8 @@
 #include "level/traps.h"
 
 void RegisterLevelTypes() {
+  // The libraries below this one that have their own list (the rest register statically for now).
+  RegisterDrawingTypes();
   AnimatorState::StaticType();
   Animator::StaticType();
   PlayOnShow::StaticType();
