@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "app/physics_outlines.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/content.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
+  app::PhysicsOutlines::Install();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;
