@@ -2,7 +2,7 @@
 
 #include "ads/advertisement_service.h"
 #include "core/game_manager.h"
-#include "core/scene_load_data.h"
+#include "core/startup/scene_load_data.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "platform/runtime/log.h"

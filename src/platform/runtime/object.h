@@ -452,8 +452,7 @@ std::function<Component*(GameObject&)> ComponentAdder() {
       return i;                                                                               \
     }();                                                                                      \
     return *info;                                                                             \
-  }                                                                                           \
-  static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = (T::StaticType(), true);
+  }
 
 #include "platform/runtime/scene.h"
 

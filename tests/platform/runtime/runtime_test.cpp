@@ -244,6 +244,7 @@ class Holder : public Component {
 ENGINE_DEFINE_COMPONENT(Holder, engine::Component, target, pole, recorder, numbers, offset, tint)
 
 TEST_F(Scenes, TemplateReferencesResolveBeforeAwakeAndClonesRemap) {
+  RegisterTypes<Holder, Recorder>();
   std::string err;
   auto t = Template::Parse(Json::parse(R"({
     "name": "Root",
@@ -275,6 +276,7 @@ TEST_F(Scenes, TemplateReferencesResolveBeforeAwakeAndClonesRemap) {
 }
 
 TEST_F(Scenes, MalformedContentLogsAndGivesNothing) {
+  RegisterTypes<Holder>();
   struct Case {
     const char* json;
     const char* mentions;

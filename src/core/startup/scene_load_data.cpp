@@ -1,4 +1,4 @@
-#include "core/scene_load_data.h"
+#include "core/startup/scene_load_data.h"
 
 #include <chrono>
 
