@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "inkbike_linked_types.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
@@ -28,6 +29,8 @@ ENGINE_DEFINE_COMPONENT(FuzzHolder, engine::Component, target, pole, values, off
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool init = [] {
     engine::SetConsoleLogLevel(engine::LogLevel::Error);
+    RegisterLinkedTypes();
+    engine::RegisterTypes<FuzzHolder>();
     return true;
   }();
   (void)init;
