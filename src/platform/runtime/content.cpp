@@ -229,6 +229,7 @@ struct Cache {
   std::mutex mutex;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> items;
   fs::path root = INKBIKE_DEFAULT_CONTENT;
+  std::vector<fs::path> moreRoots;  // searched after `root`, in order
 };
 Cache& TheCache() {
   static Cache c;
@@ -292,6 +293,13 @@ int Resources::PendingAsync() {
 void Resources::SetContentRoot(const fs::path& root) {
   std::lock_guard l(TheCache().mutex);
   TheCache().root = root;
+  TheCache().moreRoots.clear();
+  TheCache().items.clear();
+}
+
+void Resources::AddContentRoot(const fs::path& root) {
+  std::lock_guard l(TheCache().mutex);
+  TheCache().moreRoots.push_back(root);
   TheCache().items.clear();
 }
 
@@ -302,15 +310,23 @@ std::optional<fs::path> Resources::Resolve(const std::string& logical, const std
   if (logical.empty() || logical.find("..") != std::string::npos || logical[0] == '/' ||
       logical.find('\\') != std::string::npos)
     return std::nullopt;
-  fs::path base = ContentRoot() / logical;
-  for (const std::string& e : exts) {
-    fs::path p = base;
-    p += e;
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p;
+  std::vector<fs::path> roots;
+  {
+    std::lock_guard l(TheCache().mutex);
+    roots.push_back(TheCache().root);
+    roots.insert(roots.end(), TheCache().moreRoots.begin(), TheCache().moreRoots.end());
   }
-  std::error_code ec;
-  if (fs::path(logical).has_extension() && fs::is_regular_file(base, ec)) return base;
+  for (const fs::path& root : roots) {
+    fs::path base = root / logical;
+    for (const std::string& e : exts) {
+      fs::path p = base;
+      p += e;
+      std::error_code ec;
+      if (fs::is_regular_file(p, ec)) return p;
+    }
+    std::error_code ec;
+    if (fs::path(logical).has_extension() && fs::is_regular_file(base, ec)) return base;
+  }
   return std::nullopt;
 }
 

@@ -83,9 +83,13 @@ class ResourceRequest {
 
 class Resources {
  public:
+  // The folder that content paths start from; it replaces every earlier root.
   static void SetContentRoot(const std::filesystem::path& root);
   static const std::filesystem::path& ContentRoot();
-  // The file for a logical path with one of the extensions; nullopt when there is none.
+  // A further folder, searched after the earlier roots (tests add their fixtures' folder).
+  static void AddContentRoot(const std::filesystem::path& root);
+  // The file for a logical path with one of the extensions, from the first root that has one;
+  // nullopt when there is none.
   static std::optional<std::filesystem::path> Resolve(const std::string& logical,
                                                       const std::vector<std::string>& extensions);
   static std::optional<std::string> ReadFile(const std::filesystem::path& file);
