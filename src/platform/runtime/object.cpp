@@ -10,6 +10,12 @@ namespace engine {
 
 namespace {
 uint64_t g_transformVersion = 1;
+
+// a / b per axis; an axis whose divisor is 0 takes the value of `whenZero` on that axis.
+Vector3 DivideEach(const Vector3& a, const Vector3& b, const Vector3& whenZero) {
+  return Vector3(b.x == 0 ? whenZero.x : a.x / b.x, b.y == 0 ? whenZero.y : a.y / b.y,
+                 b.z == 0 ? whenZero.z : a.z / b.z);
+}
 }  // namespace
 
 // ---- Component
@@ -221,8 +227,8 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
   Vector3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
-  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return Vector3(safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z));
+  // A point on an axis scaled to nothing is at that axis's origin.
+  return DivideEach(d, localScale_, Vector3(0));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 
@@ -250,8 +256,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * wr : wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-    auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-    localScale_ = Vector3(safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z));
+    // Under a parent scaled to nothing on an axis, the child keeps its world scale there.
+    localScale_ = DivideEach(ws, ps, ws);
   }
   // Children live in their root's scene.
   GameObject& go = gameObject();
