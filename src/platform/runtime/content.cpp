@@ -62,8 +62,8 @@ bool ParseNode(const Json& j, TemplateNode& node, const std::string& where, std:
     err = where + ": " + e.what();
     return false;
   }
-  if (node.layer < 0 || node.layer > 31) {
-    err = where + ": layer must be 0 to 31";
+  if (node.layer < 0 || node.layer >= kLayerCount) {
+    err = where + ": layer must be 0 to " + std::to_string(kLayerCount - 1);
     return false;
   }
   std::string here = where + "/" + node.name;
