@@ -2,13 +2,14 @@
 
 #include "core/utility_game.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 
 ENGINE_DEFINE_COMPONENT(AdvertisementManager, SingletonMonoDontDestroy<AdvertisementManager>)
 ENGINE_DEFINE_COMPONENT(AdvertisementService, AdvertisementManager)
 
 namespace {
 bool g_subscribed = false;
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] { g_subscribed = false; }), true);
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] { g_subscribed = false; }), true);
 }  // namespace
 
 void AdvertisementService::LoadAds() { _isInit = true; }

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_lifecycle.h"
 
 namespace engine {
 
@@ -101,7 +102,7 @@ void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
   if (gameObject_) {
-    Runtime::HoldFrees hold;
+    detail::RuntimeLifecycle::HoldFrees hold;
     gameObject_->RefreshComponent(*this);
   }
 }
@@ -368,7 +369,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   const TypeInfo& type = raw->Type();
   raw->hooks_ = type.cppType == std::type_index(typeid(*raw)) ? type.frameHooks : kAllFrameHooks;
   components_.push_back(std::move(c));
-  Runtime::HoldFrees hold;
+  detail::RuntimeLifecycle::HoldFrees hold;
   RefreshComponent(*raw);
 }
 
@@ -376,10 +377,10 @@ namespace {
 void SetLive(Component* c, bool live) {
   if (c->isActiveAndEnabled() == live) return;
   if (live) {
-    Runtime::Get().ComponentBecameLive(c);
+    detail::RuntimeLifecycle::ComponentBecameLive(c);
     c->OnEnable();
   } else {
-    Runtime::Get().ComponentLeftLive(c);
+    detail::RuntimeLifecycle::ComponentLeftLive(c);
     c->OnDisable();
   }
 }
@@ -397,7 +398,7 @@ void GameObject::RefreshComponent(Component& c) {
 
 void GameObject::RefreshLiveState(bool stopSequencesWhenInactive) {
   if (building_) return;  // the whole tree is; FinishBuilding comes back
-  Runtime::HoldFrees hold;  // the walk holds raw pointers across hooks
+  detail::RuntimeLifecycle::HoldFrees hold;  // the walk holds raw pointers across hooks
   // By index: Awake and OnEnable may add components, which wake inside AddComponent.
   for (size_t i = 0; i < components_.size(); i++) {
     Component* c = components_[i].get();
@@ -422,7 +423,7 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 
 void Destroy(GameObject* object) {
   if (!object || object->IsDestroyed()) return;
-  Runtime::Get().QueueDestroy(object);
+  detail::RuntimeLifecycle::QueueDestroy(object);
 }
 
 void Destroy(Component* component) {
@@ -431,12 +432,12 @@ void Destroy(Component* component) {
     LogError("Destroying the transform component is not allowed; destroy the object instead");
     return;
   }
-  Runtime::Get().QueueDestroy(component);
+  detail::RuntimeLifecycle::QueueDestroy(component);
 }
 
 void DestroyImmediate(GameObject* object) {
   if (!object) return;
-  Runtime::Get().DestroyNow(object);
+  detail::RuntimeLifecycle::DestroyNow(object);
 }
 
 void DontDestroyOnLoad(GameObject* object) {
