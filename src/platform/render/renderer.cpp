@@ -98,7 +98,7 @@ Renderer& Renderer::Get() {
 }
 
 Renderer::Renderer() {
-  render_detail::SetTextureReleaseHook(&OnTextureReleased);
+  detail::SetTextureReleaseHook(&OnTextureReleased);
   // Late in the frame's module order: others prepare what is drawn first.
   Runtime::Get().AddModule(this, 100);
 }
