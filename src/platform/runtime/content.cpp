@@ -148,28 +148,17 @@ std::shared_ptr<Template> Template::Parse(const Json& j, const std::string& path
 }
 
 std::shared_ptr<Template> AssetTraits<Template>::Load(const fs::path& file, const std::string& logical) {
-  auto text = Resources::ReadFile(file);
-  if (!text) {
-    LogError("Content: cannot read \"" + logical + "\"");
-    return nullptr;
-  }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    LogError("Content: \"" + logical + "\" is not valid JSON");
-    return nullptr;
-  }
+  auto j = Resources::ReadJson(file, logical);
+  if (!j) return nullptr;
   std::string error;
-  auto t = Template::Parse(j, logical, error);
+  auto t = Template::Parse(*j, logical, error);
   if (!t) LogError("Content: " + error);
   return t;
 }
 
 std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Load(const fs::path& file, const std::string& logical) {
-  auto text = Resources::ReadFile(file);
-  if (!text) {
-    LogError("Content: cannot read \"" + logical + "\"");
-    return nullptr;
-  }
+  auto text = Resources::ReadText(file, logical);
+  if (!text) return nullptr;
   auto t = std::make_shared<TextAsset>();
   t->text = std::move(*text);
   t->path = logical;
@@ -337,6 +326,23 @@ std::optional<std::string> Resources::ReadFile(const fs::path& file) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+std::optional<std::string> Resources::ReadText(const fs::path& file, const std::string& logical) {
+  auto text = ReadFile(file);
+  if (!text) LogError("Content: cannot read \"" + logical + "\"");
+  return text;
+}
+
+std::optional<Json> Resources::ReadJson(const fs::path& file, const std::string& logical) {
+  auto text = ReadText(file, logical);
+  if (!text) return std::nullopt;
+  Json j = Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    LogError("Content: \"" + logical + "\" is not valid JSON");
+    return std::nullopt;
+  }
+  return j;
 }
 
 std::shared_ptr<void> Resources::CacheGet(std::type_index t, const std::string& path) {
