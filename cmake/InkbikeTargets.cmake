@@ -64,9 +64,10 @@ ${_calls}}
   target_include_directories(${target} PRIVATE ${_dir})
 endfunction()
 
-# inkbike_test(name SOURCES ... DEPS ...): a GoogleTest program run by CTest from the build folder.
+# inkbike_test(name SOURCES ... DEPS ... [OWN_TESTS]): a GoogleTest program run by CTest from the
+# build folder. With OWN_TESTS the folder adds the program's CTest entries itself (one per case).
 function(inkbike_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "OWN_TESTS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_compile_options(${name} PRIVATE ${INKBIKE_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -75,8 +76,10 @@ function(inkbike_test name)
   target_compile_definitions(${name} PRIVATE INKBIKE_CONTENT_DIR="${INKBIKE_CONTENT_DIR}"
                                              INKBIKE_TEST_CONTENT_DIR="${INKBIKE_TEST_CONTENT_DIR}"
                                              INKBIKE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(NOT A_OWN_TESTS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
 endfunction()
 
 # inkbike_bench(name SOURCES ... DEPS ...): a Google Benchmark program (not run by CTest).

@@ -6,6 +6,7 @@
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
 #include "platform/runtime/run_report.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
 
 namespace level {
@@ -19,7 +20,7 @@ struct State {
 State& S() {
   static State* s = [] {
     auto* st = new State();
-    core_detail::OnRuntimeReset([st] { *st = State(); });
+    engine::Runtime::Get().AddResetHook([st] { *st = State(); });
     return st;
   }();
   return *s;

@@ -82,8 +82,8 @@ TEST_F(StartupTest, FirstStartAsksConsentAppliesDefaultsAndOpensGamePlayOn101stS
   // The resource registry was bound to the loaded record's lists, not to copies.
   ResourcesUtil* registry = ResourcesUtil::Instance();
   ASSERT_NE(registry, nullptr);
-  EXPECT_EQ(registry->boundResources(), &r.inventoryNew.resources);
-  EXPECT_EQ(registry->boundFragments(), &r.inventoryNew.fragments);
+  EXPECT_EQ(registry->GetResourceArtifact(), &r.inventoryNew.artifacts);
+  EXPECT_EQ(registry->GetResourceArtifactFragment(), &r.inventoryNew.fragments);
   // Start-up saves nothing itself: the store has the segment step's save, without the defaults.
   DataCreatePlayer stored = Stored();
   EXPECT_EQ(stored.Segment, r.Segment);
