@@ -16,10 +16,10 @@
 #include "platform/runtime/runtime.h"
 
 namespace detail {
-// The static state of one singleton class, back to its defaults after every runtime reset (tests),
-// so that it does not outlive the objects it points at.
+// The process's one State (of a singleton class, or any static state of game code), back to its
+// defaults after every runtime reset (tests), so that it does not outlive the objects it points at.
 template <class State>
-State& SingletonState() {
+State& StaticState() {
   static State* s = [] {
     auto* st = new State();
     engine::Runtime::Get().AddResetHook([st] { *st = State(); });
@@ -82,7 +82,7 @@ class SingletonMonoDontDestroy : public engine::Component {
     engine::Ref<T> instance;
     bool applicationIsQuitting = false;
   };
-  static State& S() { return detail::SingletonState<State>(); }
+  static State& S() { return detail::StaticState<State>(); }
   static std::recursive_mutex& Lock() { return detail::SingletonLock<T>(); }
 };
 
@@ -115,7 +115,7 @@ class SingletonMono : public engine::Component {
   }
 
  protected:
-  static engine::Ref<T>& Slot() { return detail::SingletonState<State>().instance; }
+  static engine::Ref<T>& Slot() { return detail::StaticState<State>().instance; }
 
  private:
   struct State {
@@ -151,6 +151,6 @@ class Singleton : public engine::Component {
     engine::Ref<T> instance;
     bool shuttingDown = false;
   };
-  static State& S() { return detail::SingletonState<State>(); }
+  static State& S() { return detail::StaticState<State>(); }
   static std::recursive_mutex& Lock() { return detail::SingletonLock<T>(); }
 };

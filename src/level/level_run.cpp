@@ -6,7 +6,6 @@
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
 #include "platform/runtime/run_report.h"
-#include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
 
 namespace level {
@@ -17,14 +16,7 @@ struct State {
   LevelOutcome outcome = LevelOutcome::None;
   int64_t frame = -1;
 };
-State& S() {
-  static State* s = [] {
-    auto* st = new State();
-    engine::Runtime::Get().AddResetHook([st] { *st = State(); });
-    return st;
-  }();
-  return *s;
-}
+State& S() { return ::detail::StaticState<State>(); }
 }  // namespace
 
 void LevelRun::Started(int32_t levelNumber) {
