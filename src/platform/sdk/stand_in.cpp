@@ -172,9 +172,6 @@ std::string Masked(const std::string& secret) {
   return Str("<hidden, ", secret.size(), " characters>");
 }
 
-void PostAnswer(std::string_view service, std::function<void()> fn) {
-  (void)service;
-  SdkCallbacks::Post(std::move(fn));
-}
+void PostAnswer(std::string_view service, std::function<void()> fn) { SdkCallbacks::Post(std::move(fn), service); }
 
 }  // namespace engine::sdk
