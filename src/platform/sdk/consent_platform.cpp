@@ -104,31 +104,22 @@ ConsentStatus ConsentPlatform::Status() {
   return Locked([](ConsentState& s) { return s.status; });
 }
 
-void ConsentPlatform::LoadAndShowForm(std::function<void(std::string, bool)> dismissed) {
-  const Json& script = SdkScript::Service(kService);
-  std::string loadError = Text(script, "formError");
-  std::string dismissError = Text(script, "dismissError");
-  std::string answer = Answer(script);
-  if (answer == "error" && dismissError.empty()) dismissError = "The consent form was closed with an error";
-  bool interactive = Interactive();
-  // The form closes: the platform keeps the choice, the caller hears of it.
-  auto finish = [dismissed](std::string error, ConsentChoice choice) {
+namespace {
+
+// Shows a form that is loaded: the dialog when the run is interactive, else the script answers.
+// `done(error)` runs once after the platform kept the choice (when there was no error).
+void PresentForm(std::string dismissError, const std::string& answer, std::function<void(std::string)> done) {
+  auto finish = [done](std::string error, ConsentChoice choice) {
     if (error.empty())
       Locked([&](ConsentState& s) {
         s.status = ConsentStatus::Obtained;
         s.choice = choice;
         return 0;
       });
-    if (dismissed) dismissed(error, false);
+    if (done) done(error);
   };
-  if (!loadError.empty()) {
-    PostAnswer(kService, [dismissed, loadError] {
-      if (dismissed) dismissed(loadError, true);
-    });
-    return;
-  }
   Locked([](ConsentState& s) { return ++s.forms; });
-  if (!interactive) {
+  if (!Interactive()) {
     ConsentChoice choice = answer == "decline" ? ConsentChoice::Declined : ConsentChoice::Accepted;
     PostAnswer(kService, [finish, dismissError, choice] { finish(dismissError, choice); });
     return;
@@ -144,6 +135,34 @@ void ConsentPlatform::LoadAndShowForm(std::function<void(std::string, bool)> dis
         });
     if (!shown) PostAnswer(kService, [finish] { finish("The consent form is already on screen", ConsentChoice::None); });
   });
+}
+
+}  // namespace
+
+void ConsentPlatform::LoadAndShowForm(std::function<void(std::string, bool)> dismissed) {
+  const Json& script = SdkScript::Service(kService);
+  std::string loadError = Text(script, "formError");
+  std::string dismissError = Text(script, "dismissError");
+  std::string answer = Answer(script);
+  if (answer == "error" && dismissError.empty()) dismissError = "The consent form was closed with an error";
+  if (!loadError.empty()) {
+    PostAnswer(kService, [dismissed, loadError] {
+      if (dismissed) dismissed(loadError, true);
+    });
+    return;
+  }
+  PresentForm(dismissError, answer, [dismissed](std::string error) {
+    if (dismissed) dismissed(error, false);
+  });
+}
+
+bool ConsentPlatform::PrivacyOptionsRequired() {
+  return Text(SdkScript::Service(kService), "privacyOptions") == "Required";
+}
+
+void ConsentPlatform::ShowPrivacyOptionsForm(std::function<void(std::string error)> dismissed) {
+  const Json& script = SdkScript::Service(kService);
+  PresentForm(Text(script, "privacyError"), Answer(script), std::move(dismissed));
 }
 
 ConsentChoice ConsentPlatform::Choice() {

@@ -7,7 +7,9 @@
 //   "dismissError" (""): when set, the shown form is dismissed with this error;
 //   "answer" ("accept"): what the player answers in the form, "accept", "decline" or "error" (the
 //              form is dismissed with an error); with status "Obtained" it is the answer the
-//              platform remembers from an earlier run.
+//              platform remembers from an earlier run;
+//   "privacyOptions" ("NotRequired"): "Required" when the player must be offered a way to change
+//              the choice; "privacyError" (""): the privacy-options form is dismissed with this error.
 // In an interactive run (see Interactive in stand_in.h) the form is the dialog of AdOverlay and the
 // player's press decides; otherwise the script does. Answers arrive as SdkCallbacks says.
 #include <functional>
@@ -30,6 +32,9 @@ class ConsentPlatform {
   // error came from loading.
   static void LoadAndShowForm(std::function<void(std::string error, bool loadError)> dismissed);
   static ConsentChoice Choice();
+  static bool PrivacyOptionsRequired();
+  // The same form, to change the choice; `dismissed` gets "" or the error.
+  static void ShowPrivacyOptionsForm(std::function<void(std::string error)> dismissed);
 
   // For tests.
   static int UpdateCount();
