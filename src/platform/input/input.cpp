@@ -21,11 +21,11 @@ namespace engine {
 namespace {
 
 constexpr int kButtons = 3;
-constexpr int kKeys = static_cast<int>(KeyCode::F9) + 1;
+constexpr int kKeys = static_cast<int>(KeyCode::F1) + 1;
 constexpr int kMaxFinger = 1000;
 
 const std::array<const char*, kKeys> kKeyNames = {"None", "Escape", "LeftArrow", "RightArrow", "UpArrow",
-                                                  "DownArrow", "A", "D", "W", "S", "Space", "Return", "F9"};
+                                                  "DownArrow", "A", "D", "W", "S", "Space", "Return", "F9", "F1"};
 
 struct Event {
   enum class Kind { Pointer, Touch, Key } kind = Kind::Pointer;
@@ -149,6 +149,7 @@ KeyCode FromSdl(SDL_Keycode k) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
     case SDLK_F9: return KeyCode::F9;
+    case SDLK_F1: return KeyCode::F1;
     default: return KeyCode::None;
   }
 }

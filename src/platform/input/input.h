@@ -32,7 +32,7 @@
 
 namespace engine {
 
-enum class KeyCode { None, Escape, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, W, S, Space, Return, F9 };
+enum class KeyCode { None, Escape, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, W, S, Space, Return, F9, F1 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
