@@ -89,7 +89,7 @@ bool AdsManager::HaveAds() {
 
 void AdsManager::Run(const std::shared_ptr<Request>& request, std::function<void()> Request::*route) {
   if (!request || request->done) return;
-  std::function<void()> f = std::move(request->*route);
+  std::function<void()> f = std::move((*request).*route);
   Close(*request);
   if (f) f();
 }

@@ -104,11 +104,11 @@ void AdsMediationController::Enqueue(engine::Routine routine) {
   executionQueue.push_back([this, held] { StartCoroutine(std::move(*held)); });
 }
 
-void AdsMediationController::Enqueue(std::function<void()> act) { Enqueue(ActionWrapper(std::move(act))); }
-
-engine::Routine AdsMediationController::ActionWrapper(std::function<void()> act) {
-  if (act) act();
-  co_await engine::NextFrame{};
+// Runs inside the drain itself, so that an action that throws ends the drain.
+void AdsMediationController::Enqueue(std::function<void()> act) {
+  if (!act) return;
+  std::lock_guard lock(queueMutex);
+  executionQueue.push_back(std::move(act));
 }
 
 void AdsMediationController::RunOnMainThread(std::function<void()> act) {

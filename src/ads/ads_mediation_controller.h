@@ -50,11 +50,11 @@ class AdsMediationController : public engine::Component {
 
   // Creates the adapter and subscribes the handlers to its events.
   void Init();
-  // Queued work runs on the main thread, in arrival order, at the next drain. A routine starts on
-  // this controller; a plain action runs at once and its routine ends one frame later.
+  // Queued work runs on the main thread, in arrival order, at the next drain: a routine starts on
+  // this controller, a plain action runs. An action that throws ends that drain; the rest waits for
+  // the next frame.
   void Enqueue(engine::Routine routine);
   void Enqueue(std::function<void()> act);
-  static engine::Routine ActionWrapper(std::function<void()> act);
   // True on the thread that runs the frames.
   bool IsMainThread() const;
   // Runs `act` now on the main thread, else queues it (as the handlers do).

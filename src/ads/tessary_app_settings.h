@@ -1,7 +1,7 @@
 #pragma once
 // The ad networks' keys and ad unit ids: one data asset, "Configuration/TessaryAppSettings", loaded on
 // first use and cached for the run. Its values are secrets of the build: nothing logs them as they
-// are (see engine::sdk::Masked).
+// are (see engine::sdk::MaskSecret).
 #include <memory>
 #include <string>
 

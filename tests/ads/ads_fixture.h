@@ -46,7 +46,8 @@ class AdsTest : public coretest::CoreTest {
   // Merges `json` into the script (one level deep per service).
   static void Script(const char* json) {
     engine::Json s = BaseScript();
-    for (auto& [k, v] : engine::Json::parse(json).items()) {
+    const engine::Json extra = engine::Json::parse(json);
+    for (auto& [k, v] : extra.items()) {
       if (v.is_object() && s.contains(k) && s[k].is_object()) s[k].update(v);
       else s[k] = v;
     }
@@ -72,7 +73,10 @@ class AdsTest : public coretest::CoreTest {
     Service()->Init();
     Service()->LoadAds();
     Api()->Init();
-    Frames(3);
+    Frames(1);
+    RemoteConfigHandler::CheckApp();
+    for (int i = 0; i < 60 && !RemoteConfigHandler::isDone; i++) Frames(1);
+    Frames(2);
   }
   static AdvertisementService* Service() { return dynamic_cast<AdvertisementService*>(AdvertisementManager::Instance()); }
   static AdsManager* Api() { return AdsManager::Instance(); }

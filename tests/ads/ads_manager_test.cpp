@@ -8,7 +8,7 @@ using namespace engine;
 
 namespace {
 
-using Events = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 class AdsManagerTest : public adstest::AdsTest {
  protected:
@@ -27,8 +27,8 @@ TEST_F(AdsManagerTest, InterstitialMatrix) {
     bool test, removed, cooldown;
     bool returned;
     int atOnce;
-    Events eventsAtOnce;
-    Events eventsAfter;
+    Names eventsAtOnce;
+    Names eventsAfter;
     int counted;
   } cases[] = {
       {"test mode", "{}", true, false, false, false, 1, {}, {}, 0},
@@ -82,7 +82,7 @@ TEST_F(AdsManagerTest, RewardedMatrix) {
     const char* script;
     bool offline, test, removed;
     Calls atOnce, after;
-    Events eventsAfter;
+    Names eventsAfter;
     int counted;
   } cases[] = {
       {"offline", "{}", true, false, false, {0, 0, 1, 0}, {0, 0, 1, 0}, {}, 0},
@@ -110,7 +110,7 @@ TEST_F(AdsManagerTest, RewardedMatrix) {
                            [&] { ++calls.skipped; });
     EXPECT_EQ(calls, c.atOnce);
     Frames(1);
-    EXPECT_EQ(Events(), (Events{"ad_rv_click", "show_rewarded_ads"})) << "also in test mode and offline";
+    EXPECT_EQ(Events(), (Names{"ad_rv_click", "show_rewarded_ads"})) << "also in test mode and offline";
     UntilSettled();
     EXPECT_EQ(calls, c.after);
     EXPECT_EQ(Events(), c.eventsAfter);
@@ -155,7 +155,7 @@ TEST_F(AdsManagerTest, MilestonesAndWhatACooldownDoesNotCount) {
   struct Case {
     int inter, rewarded;
     bool cooldown;
-    Events events;
+    Names events;
   } cases[] = {
       {10, 0, false, {"show_interstitial_ads", "ads_complete_10", "ads_impression", "ad_interstitial_success"}},
       {11, 0, false, {"show_interstitial_ads", "ads_impression", "ad_interstitial_success"}},
@@ -182,7 +182,7 @@ TEST_F(AdsManagerTest, MilestonesAndWhatACooldownDoesNotCount) {
   Events();
   Api()->ShowRewardVideo("Game_Play_UI", "Skip_Level_Btn", nullptr, nullptr, nullptr);
   UntilSettled();
-  EXPECT_EQ(Events(), (Events{"ad_rv_click", "show_rewarded_ads", "ads_complete_10", "ad_rv_success"}));
+  EXPECT_EQ(Events(), (Names{"ad_rv_click", "show_rewarded_ads", "ads_complete_10", "ad_rv_success"}));
   EXPECT_FALSE(Api()->CanWatchInterstitialAds);
   Seconds(10.1);
   EXPECT_TRUE(Api()->CanWatchInterstitialAds);

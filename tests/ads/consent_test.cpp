@@ -44,7 +44,9 @@ TEST_F(ConsentTest, EachPathAnswersOnceWithTheChoiceOrNothing) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got, c.answer);
     EXPECT_EQ(sdk::ConsentPlatform::FormsShown(), c.forms);
-    if (*c.logged) EXPECT_TRUE(log.Contains(c.logged));
+    if (*c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
   }
 }
 

@@ -126,6 +126,7 @@ TEST_F(ControllerTest, WorkerEventsReachTheServiceOnTheMainThread) {
   std::vector<std::thread::id> where;
   Controller()->ShowInterstitial("", [&](bool closed) {
     EXPECT_TRUE(closed);
+    EXPECT_EQ(Controller()->LoadedInterstitialNetwork(), "none");
     where.push_back(std::this_thread::get_id());
   });
   EXPECT_TRUE(AdsMediationController::IsFullscreenAdsShowing());
@@ -134,7 +135,6 @@ TEST_F(ControllerTest, WorkerEventsReachTheServiceOnTheMainThread) {
   EXPECT_EQ(where[0], main);
   EXPECT_FALSE(AdsMediationController::IsFullscreenAdsShowing());
   EXPECT_EQ(AdsMediationController::LastFullscreenAdsShown(), AdsClock::NowUnixMilliseconds());
-  EXPECT_EQ(Controller()->LoadedInterstitialNetwork(), "none");
   Seconds(0.1);
   EXPECT_TRUE(Controller()->IsInterstitialAvailable()) << "a close loads the next one at once";
 }

@@ -66,7 +66,9 @@ TEST_F(SettingsTest, KeysAndAdUnitIdsNeverReachTheLog) {
   ASSERT_GT(log.Entries().size(), 10u);
   for (const auto& e : log.Entries())
     for (const std::string& secret : secrets)
-      if (!secret.empty()) EXPECT_EQ(e.message.find(secret), std::string::npos) << e.message;
+      if (!secret.empty()) {
+        EXPECT_EQ(e.message.find(secret), std::string::npos) << e.message;
+      }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "platform/sdk/ad_overlay.h"
+#include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/sdk/stand_in.h"
 
@@ -196,8 +197,10 @@ void Load(MediationAdUnit unit) {
   });
 }
 
+// The ad goes on screen in the frame's module step, a moment after the call, as a real network's
+// does: until then it still counts as loaded.
 void Show(bool rewarded, const std::string& placement) {
-  RunOnMain([rewarded, placement] {
+  RunAfter(0, [rewarded, placement] {
     Config c = CurrentConfig();
     const FormatScript& f = rewarded ? c.rewarded : c.interstitial;
     std::string network;
@@ -270,7 +273,7 @@ void MediationSdk::Init(const std::string& appKey, MediationAdUnit unit) {
     s.initialised[static_cast<int>(unit)] = true;
     autoLoad = unit == MediationAdUnit::RewardedVideo && !s.manualRewarded;
   }
-  LogInfo(Str("[Mediation stand-in] ", UnitName(unit), " unit initialised with app key ", Masked(appKey)));
+  LogInfo(Str("[Mediation stand-in] ", UnitName(unit), " unit initialised with app key ", MaskSecret(appKey)));
   if (autoLoad) Load(MediationAdUnit::RewardedVideo);
 }
 

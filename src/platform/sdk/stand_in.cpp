@@ -167,11 +167,6 @@ void RunOnMain(std::function<void()> fn) {
   else RunAfter(0, std::move(fn));
 }
 
-std::string Masked(const std::string& secret) {
-  if (secret.empty()) return "<empty>";
-  return Str("<hidden, ", secret.size(), " characters>");
-}
-
 void PostAnswer(std::string_view service, std::function<void()> fn) { SdkCallbacks::Post(std::move(fn), service); }
 
 }  // namespace engine::sdk

@@ -1,7 +1,6 @@
 #pragma once
 // Pieces shared by the ad stand-ins (the mediation network and the mobile ads network): how one ad
-// format is scripted, a main-thread timer on the frame clock, the delivery of answers, and the form
-// in which keys and ad unit ids may appear in logs.
+// format is scripted, a main-thread timer on the frame clock, and the delivery of answers.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,9 +52,6 @@ void CancelRun(int id);
 // Runs `fn` now when called on the main thread, else in the next frame step on the main thread.
 void RunOnMain(std::function<void()> fn);
 bool OnMainThread();
-
-// Keys and ad unit ids never appear in logs as they are: "<hidden, 8 characters>".
-std::string Masked(const std::string& secret);
 
 // Hands an answer of an ad stand-in to SdkCallbacks, which delivers it as the script's callback
 // mode for `service` says.

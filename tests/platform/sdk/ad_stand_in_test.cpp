@@ -375,7 +375,7 @@ TEST_F(AdStandInTest, KeysNeverReachTheLog) {
   LogCapture log;
   MediationSdk::Init("85460dcd", MediationAdUnit::Interstitial);
   EXPECT_FALSE(log.Contains("85460dcd"));
-  EXPECT_TRUE(log.Contains("<hidden, 8 characters>"));
+  EXPECT_TRUE(log.Contains("********"));
 }
 
 TEST_F(AdStandInTest, WorkerModeRaisesEventsOnTheWorker) {
