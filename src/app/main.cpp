@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ads_startup.h"
 #include "app/options.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
+  RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;

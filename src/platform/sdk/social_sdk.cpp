@@ -49,7 +49,7 @@ void SocialSdk::Init(std::function<void()> initCallback, std::function<void(bool
   SdkCallbacks::Post([succeeds, cb = std::move(initCallback)] {
     S().initialized = succeeds;
     if (cb) cb();
-  });
+  }, "social");
 }
 
 void SocialSdk::ActivateApp() {

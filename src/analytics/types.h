@@ -1,0 +1,3 @@
+#pragma once
+// Registers every component type of the analytics library (idempotent).
+void RegisterAnalyticsTypes();
