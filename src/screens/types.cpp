@@ -1,0 +1,20 @@
+#include "screens/types.h"
+
+#include "level/types.h"
+#include "screens/cheat_tools.h"
+#include "screens/game_play_ui.h"
+#include "screens/lose_ui.h"
+#include "screens/setting_ui.h"
+#include "screens/ui_controller.h"
+#include "screens/win_ui.h"
+
+void RegisterScreensTypes() {
+  RegisterLevelTypes();
+  UIController::StaticType();
+  GamePlayUI::StaticType();
+  WinUI::StaticType();
+  LoseUI::StaticType();
+  SettingUI::StaticType();
+  CheatButton::StaticType();
+  CheatPopup::StaticType();
+}
