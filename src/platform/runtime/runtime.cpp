@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
@@ -196,6 +197,13 @@ void Runtime::DestroyNow(GameObject* go) {
     for (Transform* t : g->transform().children()) collect(&t->gameObject());
   };
   collect(go);
+  // Destruction asked for earlier inside this tree is done now: the queues must not reach it later
+  // (a reset or a scene change frees the tree before the end of the frame).
+  if (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::unordered_set<const GameObject*> members(tree.begin(), tree.end());
+    std::erase_if(destroyObjects_, [&](GameObject* g) { return members.count(g) > 0; });
+    std::erase_if(destroyComponents_, [&](Component* c) { return members.count(c->gameObject_) > 0; });
+  }
   for (GameObject* g : tree) {
     for (auto& c : g->components_) {
       coroutines_.StopAllOf(c.get());
