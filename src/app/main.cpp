@@ -7,6 +7,7 @@
 
 #include "ads/ads_startup.h"
 #include "app/options.h"
+#include "app/physics_outlines.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/content.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
 
   engine::Runtime& runtime = engine::Runtime::Get();
   RunAdsStartupHooks();
+  app::PhysicsOutlines::Install();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;
