@@ -1,45 +1,20 @@
 // A whole level played headless with the screens, driven only by pointer input: the level's
 // recorded solution is drawn, the win window opens, the continue button is tapped where it is drawn,
 // the coins fly to the counter and the preloaded next level starts.
-#include <gtest/gtest.h>
-
 #include <fstream>
 
 #include "ads/ads_startup.h"
-#include "core/player_prefabs.h"
-#include "level/level_run.h"
-#include "platform/input/input.h"
-#include "platform/runtime/runtime.h"
-#include "platform/runtime/scene.h"
-#include "platform/runtime/time.h"
-#include "platform/store/temp_data_folder.h"
 #include "platform/runtime/log.h"
-#include "platform/ui/element.h"
-#include "screens/screen_ids.h"
-#include "screens/ui_controller.h"
-#include "screens/game_play_ui.h"
-#include "screens/win_ui.h"
+#include "screens/screens_fixture.h"
 
 namespace {
+
+using screenstest::FlyingCoins;
+using screenstest::ScreenPointOf;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Where a UI element is drawn, in screen pixels.
-engine::Vector2 ScreenPointOf(const engine::Component& c) {
-  auto* rt = c.GetComponent<engine::RectTransform>();
-  engine::Vector2 mid = (rt->rectMin() + rt->rectMax()) * 0.5f;
-  engine::Vector3 canvas = rt->toCanvas() * engine::Vector3(mid, 1);
-  return engine::CanvasToScreen({canvas.x, canvas.y});
-}
-
-int FlyingCoins(WinUI& w) {
-  int n = 0;
-  for (engine::Transform* t : w.GoldCurrentUI->transform().parent()->children())
-    n += t->gameObject().name == "CoinAnim(Clone)" && t->gameObject().activeSelf();
-  return n;
 }
 
 // Steps frames until `done` holds, at most `max`.
@@ -51,6 +26,10 @@ bool Until(F done, int max) {
 
 TEST(ScreensRun, ALevelIsWonTheCoinsFlyAndContinueStartsTheNextLevel) {
   testsupport::TempDataFolder data;
+  // The scene goes before the data folder and the process's static objects, however the test ends.
+  struct ResetAtEnd {
+    ~ResetAtEnd() { engine::Runtime::Get().Reset(); }
+  } resetAtEnd;
   engine::Runtime::Get().Reset();
   level::LevelRun::Reset();
   engine::LogCapture log;

@@ -31,6 +31,22 @@
 
 namespace screenstest {
 
+// Where a UI element is drawn, in screen pixels.
+inline engine::Vector2 ScreenPointOf(const engine::Component& c) {
+  auto* rt = c.GetComponent<engine::RectTransform>();
+  engine::Vector2 mid = (rt->rectMin() + rt->rectMax()) * 0.5f;
+  engine::Vector3 canvas = rt->toCanvas() * engine::Vector3(mid, 1);
+  return engine::CanvasToScreen({canvas.x, canvas.y});
+}
+
+// Coins of the win window on their way to the counter.
+inline int FlyingCoins(const WinUI& w) {
+  int n = 0;
+  for (engine::Transform* t : w.GoldCurrentUI->transform().parent()->children())
+    n += t->gameObject().name == "CoinAnim(Clone)" && t->gameObject().activeSelf();
+  return n;
+}
+
 enum class Video { Finished, Failed, Skipped };
 
 // The ad API as the screens see it. Rewarded videos answer at once with `video`; interstitials
@@ -133,13 +149,6 @@ class ScreensTest : public ::testing::Test {
     return false;
   }
 
-  // Where `button` is drawn, in screen pixels.
-  static engine::Vector2 ScreenPointOf(const engine::Component& c) {
-    auto* rt = c.GetComponent<engine::RectTransform>();
-    engine::Vector2 mid = (rt->rectMin() + rt->rectMax()) * 0.5f;
-    engine::Vector3 canvas = rt->toCanvas() * engine::Vector3(mid, 1);
-    return engine::CanvasToScreen({canvas.x, canvas.y});
-  }
   // A press and a release of the mouse at `button`, one frame each, as a player's tap.
   static void Tap(const engine::Component* button) {
     ASSERT_NE(button, nullptr);

@@ -23,12 +23,7 @@ class WinWindow : public ScreensTest {
     Win()->Arow->SetLocalPosition({x, p.y, p.z});
     Frames(1);
   }
-  static int FlyingCoins() {
-    int n = 0;
-    for (engine::Transform* t : Win()->GoldCurrentUI->transform().parent()->children())
-      n += t->gameObject().name == "CoinAnim(Clone)" && t->gameObject().activeSelf();
-    return n;
-  }
+  static int FlyingCoins() { return screenstest::FlyingCoins(*Win()); }
 };
 
 TEST_F(WinWindow, TheArrowSwingsInRealTimeAndChoosesTheMultiplierByItsBand) {
