@@ -32,6 +32,7 @@ constexpr RGBA kTyre{0.16f, 0.17f, 0.20f, 1};
 constexpr RGBA kRim{0.78f, 0.80f, 0.84f, 1};
 constexpr RGBA kDirt{0.55f, 0.38f, 0.24f, 1};
 constexpr RGBA kDirtDark{0.47f, 0.31f, 0.19f, 1};
+constexpr RGBA kInkEdge{0.47f, 0.50f, 0.60f, 1};
 
 // A canvas in straight (not premultiplied) colour, painted with "over" blending.
 class Canvas {
@@ -167,12 +168,33 @@ Canvas Checker() {
   return c;
 }
 
+// A drawn stroke's ink: x runs along the stroke and repeats, y runs across it from edge to edge.
+// A dark body with faint streaks along the stroke and a lighter rim, as wet ink on paper.
+Canvas Ink() {
+  Canvas c(64, 32);
+  const float kTau = 6.2831853f;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 64; x++) {
+      float across = std::fabs((y + 0.5f) / 32 - 0.5f) * 2;  // 0 on the centre line, 1 at the edge
+      float t = std::clamp((across - 0.45f) / 0.4f, 0.0f, 1.0f);
+      float edge = t * t * (3 - 2 * t);
+      float u = x / 64.0f;
+      // Whole numbers of periods along x, so the texture tiles along the stroke.
+      float streak = 0.06f * std::sin(kTau * (2 * u + 0.37f * y)) + 0.04f * std::sin(kTau * (5 * u + 0.11f * y * y));
+      float shade = 1 + streak * (1 - 0.6f * edge);
+      auto mix = [&](float a, float b) { return std::clamp((a + (b - a) * edge) * shade, 0.0f, 1.0f); };
+      c.Set(x, y, RGBA{mix(kInk.r, kInkEdge.r), mix(kInk.g, kInkEdge.g), mix(kInk.b, kInkEdge.b), 1});
+    }
+  return c;
+}
+
 struct Art {
   const char* name;
   Canvas (*make)();
 };
 const Art kArt[] = {{"white", White},   {"circle", CircleArt}, {"flag", Flag},
-                    {"ground", Ground}, {"bike_0", Bike},      {"checker", Checker}};
+                    {"ground", Ground}, {"bike_0", Bike},      {"checker", Checker},
+                    {"ink", Ink}};
 
 bool Save(const Canvas& c, const fs::path& file) {
   std::vector<uint32_t> px = c.Pixels();

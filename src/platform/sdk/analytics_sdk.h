@@ -16,8 +16,9 @@
 //    "params":[{"name":"level_id","type":"string","value":"01"},{"name":"n","type":"int","value":3}]}
 //   {"time":...,"kind":"property","name":"game_count","value":"05"}
 //   {"time":...,"kind":"user_id","value":"..."}
-// ("type" is "string", "int" or "double"; parameters in the order sent). Calls are made on the main thread; answers arrive as
-// SdkCallbacks says for "analytics".
+// ("type" is "string", "int" or "double", a NaN or infinite double as its text; parameters in the
+// order sent). The installations token is never written. Calls are made on the main thread; answers
+// arrive as SdkCallbacks says for "analytics".
 #include <chrono>
 #include <cstdint>
 #include <deque>
