@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
-  RunAdsStartupHooks();
   app::PhysicsOutlines::Install();
+  RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;
