@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ads_startup.h"
 #include "app/options.h"
 #include "app/physics_outlines.h"
 #include "core/player_prefabs.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
 
   engine::Runtime& runtime = engine::Runtime::Get();
   app::PhysicsOutlines::Install();
+  RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;

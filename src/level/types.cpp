@@ -1,5 +1,6 @@
 #include "level/types.h"
 
+#include "ads/types.h"
 #include "analytics/types.h"
 #include "core/types.h"
 #include "data/types.h"
@@ -32,6 +33,7 @@ void RegisterLevelTypes() {
   RegisterDataTypes();
   RegisterSoundTypes();
   RegisterAnalyticsTypes();
+  RegisterAdsTypes();
   RegisterDrawingTypes();
   AnimatorState::StaticType();
   Animator::StaticType();

@@ -8,6 +8,7 @@
 #include "level/types.h"
 #include "model/types.h"
 #include "platform/runtime/types.h"
+#include "screens/types.h"
 #include "platform/sdk/types.h"
 #include "platform/store/types.h"
 #include "platform/ui/types.h"
@@ -25,5 +26,6 @@ void RegisterStartupTypes() {
   RegisterSoundTypes();
   RegisterDrawingTypes();
   RegisterLevelTypes();
+  RegisterScreensTypes();
   engine::RegisterTypes<SceneLoadData>();
 }
