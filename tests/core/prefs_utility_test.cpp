@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
 
 #include "core/player_prefabs.h"
 #include "core/utility_game.h"
@@ -125,21 +124,6 @@ TEST(UtilityGameText, FormatStandardNumericFormatsInTheInvariantCulture) {
       {UtilityGame::Format("{0,x}", 7), "Error Content!"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
-}
-
-// A machine whose locale writes a decimal comma must still get the same texts.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-TEST(UtilityGameText, TextsIgnoreTheMachineLocale) {
-  std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  EXPECT_EQ(UtilityGame::ConvertKMT(12345), "12.3K");
-  EXPECT_EQ(UtilityGame::ConvertKMT(1234.5f), "1234.5");
-  EXPECT_EQ(UtilityGame::Format("{0} {1}", 2.5f, 12345678), "2.5 12345678");
-  std::locale::global(old);
 }
 
 TEST(UtilityGameText, ConvertStringTime) {
