@@ -132,4 +132,21 @@ TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
   }
 }
 
+// The game as a player starts it: from the loading scene into play, and nothing logged as wrong on
+// the way.
+TEST(HeadlessRun, StartUpReachesGamePlayWithoutErrorsOrWarnings) {
+  TempDir dir;
+  fs::path report = dir.path() / "report.json";
+  Result r = RunBinary("--headless --frames 300 --data-dir " + (dir.path() / "data").string() + " --report " +
+                       report.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(report);
+  engine::Json j = engine::Json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["frames"], 300);
+  EXPECT_EQ(j["scene"], "GamePlay") << r.err;
+  EXPECT_EQ(j["errors"], 0) << r.err;
+  EXPECT_EQ(j["warnings"], 0) << r.err;
+}
+
 }  // namespace
