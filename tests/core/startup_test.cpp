@@ -300,7 +300,7 @@ TEST_F(StartupOrderTest, ServicesStartInTheirOrderBeforeTheSocialSdk) {
   EXPECT_GT(Record().Segment, 0);
   for (int f = 0; f < 300 && SceneManager::GetActiveScene().name() != "GamePlay"; ++f) Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
-  EXPECT_EQ(g_steps.size(), expected.size()) << "every service is started once";
+  EXPECT_EQ(g_steps, expected) << "every service is started once";
 }
 
 TEST_F(StartupOrderTest, StartUpHoldsWhileTheConsentAnswerIsPending) {
