@@ -38,8 +38,7 @@ Json LenientJson::Conform(const engine::TypeDesc& desc, const Json& j) {
     case Kind::Enum:
       if (auto whole = WholeNumber(j)) return *whole;
       return j;
-    case Kind::Record:
-      return desc.record ? Conform(*desc.record, j) : j;
+    case Kind::Record: return desc.record ? Conform(*desc.record, j) : j;
     case Kind::Array: {
       if (!j.is_array() || !desc.element) return j;
       Json out = Json::array();
@@ -69,7 +68,6 @@ Json LenientJson::Conform(const engine::TypeDesc& desc, const Json& j) {
       }
       return j;
     }
-    default:
-      return j;
+    default: return j;
   }
 }

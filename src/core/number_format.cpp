@@ -58,8 +58,9 @@ Digits Shortest(double v, bool single) {
   Digits x;
   x.negative = std::signbit(v);
   char buf[64];
-  auto r = single ? std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<float>(v)), std::chars_format::scientific)
-                  : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  auto r = single
+               ? std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<float>(v)), std::chars_format::scientific)
+               : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // "1.2345e+02"
   size_t e = s.find('e');
   for (char c : s.substr(0, e))
@@ -139,7 +140,8 @@ std::string AllDigits(const Digits& x) {
 
 std::string Exponent(int e, char letter, int minDigits) {
   std::string digits = std::to_string(std::abs(e));
-  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits)
+    digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
   return std::string(1, letter) + (e < 0 ? "-" : "+") + digits;
 }
 
@@ -312,8 +314,7 @@ bool FormatStandardNumber(const NumberArg& n, std::string_view format, std::stri
       out = Sign(x) + General(x, n.single ? 7 : 15, false, e);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

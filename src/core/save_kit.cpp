@@ -46,8 +46,9 @@ void EncryptHelper::CheckKey(std::string_view k) {
   bool letters = k.size() == 6;
   for (char c : k) letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
   if (!letters)
-    throw SaveKitError("the setting \"scrambleKey\" of Configuration/SaveKit must be six ASCII letters (A-Z, a-z), not \"" +
-                       std::string(k) + "\"");
+    throw SaveKitError(
+        "the setting \"scrambleKey\" of Configuration/SaveKit must be six ASCII letters (A-Z, a-z), not \"" +
+        std::string(k) + "\"");
 }
 
 const std::string& EncryptHelper::key() {

@@ -61,8 +61,9 @@ std::string ArgText(const FormatArg& a, std::string_view pattern, bool& ok) {
     ok = FormatStandardNumber(n, pattern, out);
     return out;
   }
-  double v = !n.integral ? n.value
-                         : (n.isUnsigned ? static_cast<double>(n.bits) : static_cast<double>(static_cast<int64_t>(n.bits)));
+  double v = !n.integral
+                 ? n.value
+                 : (n.isUnsigned ? static_cast<double>(n.bits) : static_cast<double>(static_cast<int64_t>(n.bits)));
   ok = FormatNumberPattern(v, pattern, out);
   return out;
 }

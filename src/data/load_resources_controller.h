@@ -52,7 +52,8 @@ class LoadResourcesController : public SingletonMono<LoadResourcesController> {
     c.type = typeid(T);
     if constexpr (engine::Reflected<T>) c.info = &T::StaticType();
     // Resources::Load reports a missing file; only content that is there but broken is worth a line.
-    if (engine::Resources::Resolve(key, engine::AssetTraits<T>::Extensions())) c.object = engine::Resources::Load<T>(key);
+    if (engine::Resources::Resolve(key, engine::AssetTraits<T>::Extensions()))
+      c.object = engine::Resources::Load<T>(key);
     return c;
   }
 

@@ -95,11 +95,11 @@ TEST_F(RecordTest, RecordOfAnotherVersionKeepsTheProgressItHolds) {
 
 TEST_F(RecordTest, OnlyTextThatIsNotJsonOrAMemberOfTheWrongKindIsUnreadable) {
   const char* unreadable[] = {
-      R"([1,2])",                              // not a record
-      R"({"createdTimestamp":"1600000000"})",  // a text for a number
-      R"({"Segment":2.5})",                    // a fraction for an integer
-      R"({"Segment":3000000000.0})",           // beyond the 32-bit field
-      R"({"inventoryNew":{"skinBought":{}}})", // an object for a list
+      R"([1,2])",                               // not a record
+      R"({"createdTimestamp":"1600000000"})",   // a text for a number
+      R"({"Segment":2.5})",                     // a fraction for an integer
+      R"({"Segment":3000000000.0})",            // beyond the 32-bit field
+      R"({"inventoryNew":{"skinBought":{}}})",  // an object for a list
       R"({"isRemoveAds":"yes"})",
   };
   for (const char* text : unreadable) {

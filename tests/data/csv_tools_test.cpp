@@ -202,10 +202,9 @@ TEST(CsvRecords, BadCellsFailNamingTheField) {
     const char* column;
     const char* cell;
   };
-  const Case cases[] = {{"level", "x"},        {"level", "3000000000"}, {"small", "40000"},
-                        {"unsigned_value", "-1"}, {"speed", "1,5"},     {"on", "1"},
-                        {"tint", "blue"},        {"tint", "4294967296"}, {"ids", "1,,2"},
-                        {"ids", "1~a"}};
+  const Case cases[] = {
+      {"level", "x"}, {"level", "3000000000"}, {"small", "40000"},     {"unsigned_value", "-1"}, {"speed", "1,5"},
+      {"on", "1"},    {"tint", "blue"},        {"tint", "4294967296"}, {"ids", "1,,2"},          {"ids", "1~a"}};
   const std::vector<std::string> columns = {"level", "big", "small", "unsigned_value", "speed", "exact",
                                             "on",    "label", "tint", "ids", "tags"};
   for (const Case& c : cases) {
@@ -236,7 +235,12 @@ TEST(CsvRecords, AByteOrderMarkIsNotPartOfTheFirstColumn) {
   ASSERT_EQ(flat.size(), 1u);
   EXPECT_EQ(flat[0].level, 4);
   // Only at the very start: anywhere else the bytes are content.
-  EXPECT_EQ(CsvReader::ParseCsv("a,\xEF\xBB\xBF" "b\n", ','), (CsvRows{{"a", "\xEF\xBB\xBF" "b"}}));
+  EXPECT_EQ(CsvReader::ParseCsv("a,\xEF\xBB\xBF"
+                                "b\n",
+                                ','),
+            (CsvRows{{"a",
+                      "\xEF\xBB\xBF"
+                      "b"}}));
 }
 
 TEST(CsvRecords, ShortRowsThatTheCountReadsFailNamingRowAndColumn) {

@@ -54,7 +54,7 @@ bool WritesDecimalComma(const char* name) {
 // The name of a comma-decimal locale that setlocale accepts, or why there is none. A locale made
 // here lives in `made`, which the caller removes when done.
 std::optional<std::string> CommaLocale(std::string& why, fs::path& made) {
-  static const char* const kInstalled[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+  static const char* const kInstalled[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
                                            "nl_NL.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8"};
   for (const char* name : kInstalled)
     if (WritesDecimalComma(name)) return std::string(name);
@@ -64,8 +64,9 @@ std::optional<std::string> CommaLocale(std::string& why, fs::path& made) {
   made = dir;
   std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0 || !fs::exists(dir / "de_DE.UTF-8")) {
-    why = "no comma-decimal locale is installed and localedef could not make de_DE.UTF-8 (install the Debian "
-          "package locales, see scripts/deps.sh)";
+    why =
+        "no comma-decimal locale is installed and localedef could not make de_DE.UTF-8 (install the Debian "
+        "package locales, see scripts/deps.sh)";
     return std::nullopt;
   }
   ::setenv("LOCPATH", dir.c_str(), 1);
@@ -84,8 +85,8 @@ class CommaDecimalLocale : public testsupport::RuntimeTest {
     if (!name_) GTEST_SKIP() << why_;
     RuntimeTest::SetUp();
     static int n = 0;
-    dir_ = fs::temp_directory_path() /
-           ("inkbike_locale_data_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+    dir_ =
+        fs::temp_directory_path() / ("inkbike_locale_data_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
     fs::create_directories(dir_);
     engine::Options().dataDir = dir_;
     engine::PlayerPrefs::Reload();

@@ -417,9 +417,11 @@ int main(int argc, char** argv) {
     if (s.kind == Kind::Engine) {
       engineFundamentals.push_back(m.fundamental);
       if (m.fundamental < kEngineLowest || m.fundamental > kEngineHighest || m.shareAbove200 < kEngineShareAbove200) {
-        std::fprintf(stderr, "soundgen: %s runs at %d Hz with %.0f%% of its energy above 200 Hz; an engine needs "
-                     "%d to %d Hz and at least %.0f%%\n", s.file, m.fundamental, 100 * m.shareAbove200,
-                     kEngineLowest, kEngineHighest, 100 * kEngineShareAbove200);
+        std::fprintf(stderr,
+                     "soundgen: %s runs at %d Hz with %.0f%% of its energy above 200 Hz; an engine needs "
+                     "%d to %d Hz and at least %.0f%%\n",
+                     s.file, m.fundamental, 100 * m.shareAbove200, kEngineLowest, kEngineHighest,
+                     100 * kEngineShareAbove200);
         failures++;
       }
     }
