@@ -240,22 +240,16 @@ TEST_F(StartupTest, UnreadableStoredRecordDoesNotStopStartUp) {
   EXPECT_EQ(Record().inventoryNew.skinBought, (std::vector<int32_t>{0}));
 }
 
-// The game's content, with the persistent managers' templates carrying probes.
+// The game's content, behind persistent managers' templates that carry probes.
 class StartupOrderTest : public StartupTest {
  protected:
   std::filesystem::path root;
   void SetUp() override {
     StartupTest::SetUp();
+    engine::RegisterTypes<StartupProbe, ProbeTracking, ProbeAdService>();  // named by the templates below
     g_steps.clear();
-    namespace fs = std::filesystem;
     root = dataDir.parent_path() / (dataDir.filename().string() + "_content");
-    fs::create_directories(root / "Managers");
-    const fs::path content = INKBIKE_CONTENT_DIR;
-    for (const auto& entry : fs::directory_iterator(content))
-      if (entry.path().filename() != "Managers")
-        fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(content / "Managers"))
-      fs::create_symlink(entry.path(), root / "Managers" / entry.path().filename());
+    std::filesystem::create_directories(root / "Managers");
     auto probe = [](const char* label) {
       return std::string(R"({"type":"StartupProbe","fields":{"label":")") + label + R"("}})";
     };
@@ -264,15 +258,16 @@ class StartupOrderTest : public StartupTest {
     Override("ResourcesUtil", R"({"type":"ResourcesUtil"},)" + probe("resource registry"));
     Override("AdvertisementManager", R"({"type":"ProbeAdService"})");
     Override("AdsManager", R"({"type":"AdsManager"},)" + probe("ad API"));
+    // The probes' templates first, the game's content behind them.
     Resources::SetContentRoot(root);
+    Resources::AddContentRoot(INKBIKE_CONTENT_DIR);
+    Resources::AddContentRoot(INKBIKE_TEST_CONTENT_DIR);
   }
   void TearDown() override {
     StartupTest::TearDown();
-    Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
     std::filesystem::remove_all(root);
   }
   void Override(const std::string& name, const std::string& components) {
-    std::filesystem::remove(root / "Managers" / (name + ".json"));
     std::ofstream(root / "Managers" / (name + ".json"))
         << R"({"name":")" << name << R"(","components":[)" << components << "]}";
   }
