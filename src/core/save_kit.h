@@ -102,8 +102,7 @@ class SavingDataWithJson {
   }
   template <engine::Reflected T>
   static T LoadDataWithEncrypt(const std::string& path) {
-    return LenientJson::FromJson<T>(
-        EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
+    return LenientJson::FromJson<T>(EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
   }
   template <engine::Reflected T>
   static void SaveListData(const std::vector<T>& data, const std::string& path) {
