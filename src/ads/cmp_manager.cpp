@@ -1,28 +1,37 @@
 #include "ads/cmp_manager.h"
 
+#include "core/singleton.h"
 #include "platform/runtime/log.h"
 #include "platform/sdk/consent_platform.h"
 
 namespace VantorCMP {
 
+using engine::sdk::ConsentChoice;
 using engine::sdk::ConsentPlatform;
 using engine::sdk::ConsentStatus;
 
-std::function<void(bool)> CMPManager::_onConsentValidated;
+std::function<void(std::optional<bool>)> CMPManager::_onConsentValidated;
 
-void CMPManager::ShowConsentForm(std::function<void(bool)> onConsentValidated) {
+namespace {
+const bool kResetRegistered = (core_detail::OnRuntimeReset([] { CMPManager::ShowConsentForm(nullptr); }), true);
+}
+
+void CMPManager::ShowConsentForm(std::function<void(std::optional<bool>)> onConsentValidated) {
   _onConsentValidated = std::move(onConsentValidated);
+  if (!_onConsentValidated) return;
   ConsentPlatform::RequestConsentInfoUpdate(false, [](std::string error) { OnConsentInfoUpdated(error); });
 }
 
-void CMPManager::Answer(bool ok) {
-  if (_onConsentValidated) _onConsentValidated(ok);
+void CMPManager::Answer(std::optional<bool> consent) {
+  // Taken out first: each flow answers once, and the callback may start another.
+  auto callback = std::exchange(_onConsentValidated, nullptr);
+  if (callback) callback(consent);
 }
 
 void CMPManager::OnConsentInfoUpdated(const std::string& consentError) {
   if (!consentError.empty()) {
     engine::LogError("OnConsentInfoUpdated === Error: " + consentError);
-    Answer(false);
+    Answer(std::nullopt);
     return;
   }
   ConsentStatus status = ConsentPlatform::Status();
@@ -30,15 +39,24 @@ void CMPManager::OnConsentInfoUpdated(const std::string& consentError) {
     ConsentPlatform::LoadAndShowForm([](std::string error, bool) {
       if (!error.empty()) {
         engine::LogError("OnConsentInfoUpdated === ConsentForm load error: " + error);
-        Answer(false);
+        Answer(std::nullopt);
         return;
       }
-      Answer(true);
+      Answer(ConsentPlatform::Choice() == ConsentChoice::Accepted);
     });
     return;
   }
   engine::LogInfo(std::string("OnConsentInfoUpdated === ConsentStatus: ") + engine::sdk::ConsentStatusName(status));
-  Answer(true);
+  // An earlier answer the platform kept counts; where no form is required, nothing holds ads back.
+  Answer(ConsentPlatform::Choice() != ConsentChoice::Declined);
+}
+
+bool CMPManager::RequirePrivacyOptionsForm() { return ConsentPlatform::PrivacyOptionsRequired(); }
+
+void CMPManager::ShowPrivacyOptionsForm() {
+  ConsentPlatform::ShowPrivacyOptionsForm([](std::string error) {
+    if (!error.empty()) engine::LogError("ShowPrivacyOptionsForm === Error: " + error);
+  });
 }
 
 }  // namespace VantorCMP

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ads_startup.h"
 #include "app/options.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
@@ -17,17 +18,21 @@
 #include "platform/input/input.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/application.h"
+#include "core/player_prefabs.h"
+#include "level/level_run.h"
 
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kHeadlessDefaultFrames = 600;
+constexpr int kUntilEndDefaultFrames = 3600;  // 60 s of game time
 
 bool WriteReport(const std::string& path, int frames) {
   engine::RunReport::Set("scene", engine::SceneManager::GetActiveScene().name());
   engine::RunReport::Set("frames", frames);
   engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
   engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
+  level::LevelRun::WriteReport();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << engine::RunReport::Snapshot().dump(2) << "\n";
   out.close();
@@ -117,7 +122,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  int frames = cl->frames >= 0 ? cl->frames : (cl->headless ? kHeadlessDefaultFrames : -1);
+  if (cl->level > 0) PlayerDataPrefabs::SetCURRENT_LEVEL(cl->level - 1);
+  int frames = cl->frames >= 0 ? cl->frames
+                               : (cl->headless ? (cl->untilEnd ? kUntilEndDefaultFrames : kHeadlessDefaultFrames) : -1);
   if (!cl->screenshotFile.empty()) {
     long shotFrame = cl->screenshotFrame >= 0 ? cl->screenshotFrame : frames;
     if (shotFrame < 0) shotFrame = 1;  // desktop without a frame limit: the first frame
@@ -128,6 +135,7 @@ int main(int argc, char** argv) {
   engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
+  RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;
@@ -139,6 +147,7 @@ int main(int argc, char** argv) {
     double dt = cl->headless ? kHeadlessFrame : clock.Tick(engine::Application::targetFrameRate());
     runtime.Step(dt);
     ran++;
+    if (cl->untilEnd && level::LevelRun::outcome() != level::LevelOutcome::None) break;
   }
   runtime.NotifyQuit();
 

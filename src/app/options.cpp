@@ -19,6 +19,8 @@ std::string UsageText() {
          "  --screenshot FILE      write a PNG of a frame\n"
          "  --screenshot-frame K   frame to capture (default: the last)\n"
          "  --report FILE          JSON summary of the run\n"
+         "  --level N              start at level N (1 or more)\n"
+         "  --until-end            stop once the level is won or lost (headless default limit: 60 s)\n"
          "  --sdk FILE             script of the SDK stand-ins\n"
          "  --offline              report no network\n"
          "  --mute                 no sound on the desktop\n"
@@ -51,6 +53,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--help" || a == "-h") cl.help = true;
     else if (a == "--offline") cl.offline = true;
     else if (a == "--mute") cl.mute = true;
+    else if (a == "--until-end") cl.untilEnd = true;
+    else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      auto n = engine::ParseInt(v);
+      if (!n || *n < 1) {
+        error = "option --level needs a level number of at least 1, got \"" + v + "\"";
+        return std::nullopt;
+      }
+      cl.level = *n;
+    }
     else if (a == "--frames" || a == "--screenshot-frame") {
       if (!value(v)) return std::nullopt;
       auto n = engine::ParseInt(v);

@@ -11,7 +11,7 @@ struct CommandLine {
   bool help = false;
   bool offline = false;
   bool mute = false;
-  int frames = -1;           // -1: until the window is closed (desktop) or 600 (headless)
+  int frames = -1;           // -1: until the window is closed (desktop) or 600 (headless; 3600 with --until-end)
   std::string scene = "Loading";
   std::string dataDir;
   std::string contentDir;
@@ -20,6 +20,8 @@ struct CommandLine {
   long screenshotFrame = -1;  // -1: the last frame
   std::string reportFile;
   std::string sdkFile;
+  int level = 0;              // one-based level to start at; 0: the stored one
+  bool untilEnd = false;      // stop once the level's outcome is decided
 };
 
 // Parses argv; on a bad option or a missing file returns nullopt and sets `error` to one line.

@@ -29,10 +29,12 @@ engine::Routine SceneLoadData::LoadResource() {
     consentChecked = true;
   } else {
     // The answer may come after this component is gone; it still stores and passes the flag on.
+    // Only a choice the player made is stored: after an error consent is asked again at the next
+    // start, and ads go without personalisation meanwhile.
     engine::Ref<SceneLoadData> self(this);
-    VantorCMP::CMPManager::ShowConsentForm([self](bool consent) {
-      engine::ObscuredPrefs::SetBool(kConsentKey, consent);
-      MediationConsent::SetHasUserConsent(consent);
+    VantorCMP::CMPManager::ShowConsentForm([self](std::optional<bool> consent) {
+      if (consent) engine::ObscuredPrefs::SetBool(kConsentKey, *consent);
+      MediationConsent::SetHasUserConsent(consent.value_or(false));
       if (SceneLoadData* s = self.Get()) s->consentChecked = true;
     });
   }

@@ -55,6 +55,8 @@ TEST(CommandLine, BadInputIsOneClearLineAndStatusTwo) {
       {"--content /no/such/folder", "no such folder"},
       {"--headless --scene ../etc", "scene name"},
       {"--headless --scene NoSuchScene", "no scene"},
+      {"--level 0", "level number of at least 1"},
+      {"--level two", "level number of at least 1"},
   };
   for (const Case& c : cases) {
     Result r = RunBinary(c.args);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ads/advertisement_service.h"
 #include "core/game_manager.h"
 #include "core/scene_load_data.h"
@@ -127,14 +129,16 @@ TEST_F(StartupTest, RecordWhoseDefaultsWereNeverSavedGetsThemAgain) {
 TEST_F(StartupTest, ConsentAndSocialFailuresAreLoggedAndStartUpGoesOn) {
   struct Case {
     const char* script;
-    bool consent;
+    std::optional<bool> stored;  // nothing after an error: consent is asked again next time
+    int mediation;
     const char* logged;
   } cases[] = {
-      {R"({"consent":{"updateError":"offline"}})", false, "OnConsentInfoUpdated === Error: offline"},
-      {R"({"consent":{"status":"Required","formError":"no form"}})", false,
+      {R"({"consent":{"updateError":"offline"}})", std::nullopt, 0, "OnConsentInfoUpdated === Error: offline"},
+      {R"({"consent":{"status":"Required","formError":"no form"}})", std::nullopt, 0,
        "OnConsentInfoUpdated === ConsentForm load error: no form"},
-      {R"({"consent":{"status":"Required"}})", true, ""},
-      {R"({"social":{"initSucceeds":false}})", true, "Failed to initialise the social network SDK"},
+      {R"({"consent":{"status":"Required"}})", true, 1, ""},
+      {R"({"consent":{"status":"Required","answer":"decline"}})", false, 0, ""},
+      {R"({"social":{"initSucceeds":false}})", true, 1, "Failed to initialise the social network SDK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -143,11 +147,27 @@ TEST_F(StartupTest, ConsentAndSocialFailuresAreLoggedAndStartUpGoesOn) {
     SdkScript::Set(Json::parse(c.script));
     LogCapture log;
     ASSERT_TRUE(StartApp().reachedGamePlay);
-    EXPECT_EQ(ObscuredPrefs::GetBool("user_consent", !c.consent), c.consent);
+    EXPECT_EQ(ObscuredPrefs::HasKey("user_consent"), c.stored.has_value());
+    if (c.stored) {
+      EXPECT_EQ(ObscuredPrefs::GetBool("user_consent"), *c.stored);
+    }
+    EXPECT_EQ(MediationConsent::Value(), c.mediation);
     if (*c.logged) {
       EXPECT_TRUE(log.Contains(c.logged));
     }
   }
+
+  // After an error the next start asks again.
+  Restart();
+  ObscuredPrefs::DeleteAll();
+  SdkScript::Set(Json::parse(R"({"consent":{"updateError":"offline"}})"));
+  ASSERT_TRUE(StartApp().reachedGamePlay);
+  Restart();
+  SdkScript::Set(Json::parse(R"({"consent":{"status":"Required","answer":"decline"}})"));
+  ASSERT_TRUE(StartApp().reachedGamePlay);
+  EXPECT_EQ(ConsentPlatform::UpdateCount(), 1);
+  EXPECT_TRUE(ObscuredPrefs::HasKey("user_consent"));
+  EXPECT_FALSE(ObscuredPrefs::GetBool("user_consent", true));
 }
 
 TEST_F(StartupTest, UnreadableStoredRecordDoesNotStopStartUp) {

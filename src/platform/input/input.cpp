@@ -173,6 +173,7 @@ class InputModule : public Module {
   size_t nextScript = 0;
   std::filesystem::path autoLoaded;
   bool paused = false;
+  bool blocked = false;
 
   void InputPoll() override {
     pressed.fill(false);
@@ -213,6 +214,7 @@ class InputModule : public Module {
     nextScript = 0;
     autoLoaded.clear();
     warnedAxes.clear();
+    blocked = false;
   }
 
  private:
@@ -351,16 +353,24 @@ const bool g_registered = (InputModule::Get(), true);
 
 Vector3 Input::mousePosition() { return InputModule::Get().mouse; }
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && InputModule::Get().held[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && InputModule::Get().pressed[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && InputModule::Get().released[b]; }
+bool Input::GetMouseButton(int b) { return !InputModule::Get().blocked && RawMouseButton(b); }
+bool Input::GetMouseButtonDown(int b) { return !InputModule::Get().blocked && RawMouseButtonDown(b); }
+bool Input::GetMouseButtonUp(int b) {
+  return !InputModule::Get().blocked && b >= 0 && b < kButtons && InputModule::Get().released[b];
+}
 
-int Input::touchCount() { return static_cast<int>(InputModule::Get().active.size()); }
+int Input::touchCount() { return InputModule::Get().blocked ? 0 : static_cast<int>(InputModule::Get().active.size()); }
 Touch Input::GetTouch(int i) {
   auto& a = InputModule::Get().active;
-  return i >= 0 && i < static_cast<int>(a.size()) ? a[i].touch : Touch{};
+  return i >= 0 && i < touchCount() ? a[i].touch : Touch{};
 }
-std::vector<Touch> Input::touches() {
+std::vector<Touch> Input::touches() { return InputModule::Get().blocked ? std::vector<Touch>{} : RawTouches(); }
+
+void Input::SetBlocked(bool blocked) { InputModule::Get().blocked = blocked; }
+bool Input::blocked() { return InputModule::Get().blocked; }
+bool Input::RawMouseButton(int b) { return b >= 0 && b < kButtons && InputModule::Get().held[b]; }
+bool Input::RawMouseButtonDown(int b) { return b >= 0 && b < kButtons && InputModule::Get().pressed[b]; }
+std::vector<Touch> Input::RawTouches() {
   std::vector<Touch> out;
   for (auto& t : InputModule::Get().active) out.push_back(t.touch);
   return out;
@@ -368,7 +378,7 @@ std::vector<Touch> Input::touches() {
 
 float Input::GetAxisRaw(const std::string& axis) {
   auto& m = InputModule::Get();
-  auto held = [&](KeyCode k) { return m.keyHeld[static_cast<int>(k)]; };
+  auto held = [&](KeyCode k) { return !m.blocked && m.keyHeld[static_cast<int>(k)]; };
   auto pair = [&](KeyCode plus1, KeyCode plus2, KeyCode minus1, KeyCode minus2) {
     int v = (held(plus1) || held(plus2) ? 1 : 0) - (held(minus1) || held(minus2) ? 1 : 0);
     return static_cast<float>(v);
@@ -379,9 +389,18 @@ float Input::GetAxisRaw(const std::string& axis) {
   return 0;
 }
 
-bool Input::GetKey(KeyCode k) { return InputModule::Get().keyHeld[static_cast<int>(k)] && k != KeyCode::None; }
-bool Input::GetKeyDown(KeyCode k) { return InputModule::Get().keyPressed[static_cast<int>(k)] && k != KeyCode::None; }
-bool Input::GetKeyUp(KeyCode k) { return InputModule::Get().keyReleased[static_cast<int>(k)] && k != KeyCode::None; }
+bool Input::GetKey(KeyCode k) {
+  auto& m = InputModule::Get();
+  return !m.blocked && m.keyHeld[static_cast<int>(k)] && k != KeyCode::None;
+}
+bool Input::GetKeyDown(KeyCode k) {
+  auto& m = InputModule::Get();
+  return !m.blocked && m.keyPressed[static_cast<int>(k)] && k != KeyCode::None;
+}
+bool Input::GetKeyUp(KeyCode k) {
+  auto& m = InputModule::Get();
+  return !m.blocked && m.keyReleased[static_cast<int>(k)] && k != KeyCode::None;
+}
 
 KeyCode Input::KeyFromName(std::string_view name) {
   for (int i = 1; i < kKeys; ++i)

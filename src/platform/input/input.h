@@ -66,6 +66,16 @@ class Input {
   // "Escape" <-> KeyCode::Escape; KeyCode::None for unknown names.
   static KeyCode KeyFromName(std::string_view name);
 
+  // An overlay of an outside service (an ad card, a consent dialog) stands in front of the game:
+  // while input is blocked, the getters above report no button, touch or key, as if nothing were
+  // pressed; the pointer position still follows the mouse. The Raw getters read the frame's real
+  // state for that overlay. A runtime reset unblocks.
+  static void SetBlocked(bool blocked);
+  static bool blocked();
+  static bool RawMouseButton(int button);
+  static bool RawMouseButtonDown(int button);
+  static std::vector<Touch> RawTouches();
+
   // Events for the next input poll, in order (tests, tools).
   static void InjectPointer(PointerAction action, Vector2 screen, int button = 0);
   static void InjectTouch(int fingerId, PointerAction action, Vector2 screen);

@@ -1,41 +1,75 @@
 #include "platform/sdk/consent_platform.h"
 
+#include <mutex>
+
+#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/sdk/ad_overlay.h"
 #include "platform/sdk/sdk_script.h"
+#include "platform/sdk/stand_in.h"
 
 namespace engine::sdk {
 namespace {
 
+constexpr const char* kService = "consent";
+
 struct ConsentState {
   ConsentStatus status = ConsentStatus::Unknown;
+  ConsentChoice choice = ConsentChoice::None;
   int updates = 0;
   int forms = 0;
   int mediationValue = -1;
   int mediationSets = 0;
 };
 
-class ConsentReset : public Module {
+class ConsentModule : public Module {
  public:
+  std::mutex mutex;
   ConsentState state;
-  void OnReset() override { state = ConsentState(); }
+  void OnReset() override {
+    std::lock_guard lock(mutex);
+    state = ConsentState();
+  }
 };
 
-ConsentState& S() {
-  static ConsentReset* m = [] {
-    auto* r = new ConsentReset();
+ConsentModule& M() {
+  static ConsentModule* m = [] {
+    auto* r = new ConsentModule();
     Runtime::Get().AddModule(r);
     return r;
   }();
-  return m->state;
+  return *m;
 }
 
-const bool kRegistered = (S(), true);
+const bool kRegistered = (M(), true);
+
+// Runs `f` on the state under its lock and returns what it returns.
+template <class F>
+auto Locked(F&& f) {
+  std::lock_guard lock(M().mutex);
+  return f(M().state);
+}
 
 ConsentStatus Parse(const std::string& s) {
   if (s == "Required") return ConsentStatus::Required;
   if (s == "NotRequired") return ConsentStatus::NotRequired;
   if (s == "Obtained") return ConsentStatus::Obtained;
   return ConsentStatus::Unknown;
+}
+
+// The scripted answer: "accept", "decline" or "error"; anything else counts as accept (logged).
+std::string Answer(const Json& script) {
+  Json a = script.value("answer", Json("accept"));
+  if (a != "accept" && a != "decline" && a != "error") {
+    LogWarning("[Consent stand-in] script: \"answer\" should be \"accept\", \"decline\" or \"error\"");
+    return "accept";
+  }
+  return a.get<std::string>();
+}
+
+std::string Text(const Json& script, const char* key) {
+  auto it = script.find(key);
+  return it != script.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -50,41 +84,109 @@ const char* ConsentStatusName(ConsentStatus s) {
 }
 
 void ConsentPlatform::RequestConsentInfoUpdate(bool, std::function<void(std::string)> done) {
-  ++S().updates;
-  const Json& script = SdkScript::Service("consent");
-  std::string error = script.value("updateError", std::string());
-  ConsentStatus status = Parse(script.value("status", std::string("Obtained")));
-  SdkCallbacks::Post([error, status, done = std::move(done)] {
-    if (error.empty()) S().status = status;
+  Locked([](ConsentState& s) { return ++s.updates; });
+  const Json& script = SdkScript::Service(kService);
+  std::string error = Text(script, "updateError");
+  ConsentStatus status = script.contains("status") ? Parse(Text(script, "status")) : ConsentStatus::Obtained;
+  ConsentChoice remembered = Answer(script) == "decline" ? ConsentChoice::Declined : ConsentChoice::Accepted;
+  PostAnswer(kService, [error, status, remembered, done = std::move(done)] {
+    if (error.empty())
+      Locked([&](ConsentState& s) {
+        s.status = status;
+        if (status == ConsentStatus::Obtained) s.choice = remembered;
+        return 0;
+      });
     if (done) done(error);
   });
 }
 
-ConsentStatus ConsentPlatform::Status() { return S().status; }
+ConsentStatus ConsentPlatform::Status() {
+  return Locked([](ConsentState& s) { return s.status; });
+}
 
-void ConsentPlatform::LoadAndShowForm(std::function<void(std::string, bool)> dismissed) {
-  const Json& script = SdkScript::Service("consent");
-  std::string loadError = script.value("formError", std::string());
-  std::string dismissError = script.value("dismissError", std::string());
-  SdkCallbacks::Post([loadError, dismissError, dismissed = std::move(dismissed)] {
-    if (loadError.empty()) {
-      ++S().forms;
-      S().status = ConsentStatus::Obtained;
-    }
-    if (!dismissed) return;
-    if (!loadError.empty()) dismissed(loadError, true);
-    else dismissed(dismissError, false);
+namespace {
+
+// Shows a form that is loaded: the dialog when the run is interactive, else the script answers.
+// `done(error)` runs once after the platform kept the choice (when there was no error).
+void PresentForm(std::string dismissError, const std::string& answer, std::function<void(std::string)> done) {
+  auto finish = [done](std::string error, ConsentChoice choice) {
+    if (error.empty())
+      Locked([&](ConsentState& s) {
+        s.status = ConsentStatus::Obtained;
+        s.choice = choice;
+        return 0;
+      });
+    if (done) done(error);
+  };
+  Locked([](ConsentState& s) { return ++s.forms; });
+  if (!Interactive()) {
+    ConsentChoice choice = answer == "decline" ? ConsentChoice::Declined : ConsentChoice::Accepted;
+    PostAnswer(kService, [finish, dismissError, choice] { finish(dismissError, choice); });
+    return;
+  }
+  RunOnMain([finish] {
+    bool shown = AdOverlay::ShowDialog(
+        "Your privacy",
+        "This game is paid for by ads.\nMay our ad partners use data from\nthis device to choose the ads you see?",
+        [finish](bool accepted) {
+          PostAnswer(kService, [finish, accepted] {
+            finish("", accepted ? ConsentChoice::Accepted : ConsentChoice::Declined);
+          });
+        });
+    if (!shown) PostAnswer(kService, [finish] { finish("The consent form is already on screen", ConsentChoice::None); });
   });
 }
 
-int ConsentPlatform::UpdateCount() { return S().updates; }
-int ConsentPlatform::FormsShown() { return S().forms; }
+}  // namespace
+
+void ConsentPlatform::LoadAndShowForm(std::function<void(std::string, bool)> dismissed) {
+  const Json& script = SdkScript::Service(kService);
+  std::string loadError = Text(script, "formError");
+  std::string dismissError = Text(script, "dismissError");
+  std::string answer = Answer(script);
+  if (answer == "error" && dismissError.empty()) dismissError = "The consent form was closed with an error";
+  if (!loadError.empty()) {
+    PostAnswer(kService, [dismissed, loadError] {
+      if (dismissed) dismissed(loadError, true);
+    });
+    return;
+  }
+  PresentForm(dismissError, answer, [dismissed](std::string error) {
+    if (dismissed) dismissed(error, false);
+  });
+}
+
+bool ConsentPlatform::PrivacyOptionsRequired() {
+  return Text(SdkScript::Service(kService), "privacyOptions") == "Required";
+}
+
+void ConsentPlatform::ShowPrivacyOptionsForm(std::function<void(std::string error)> dismissed) {
+  const Json& script = SdkScript::Service(kService);
+  PresentForm(Text(script, "privacyError"), Answer(script), std::move(dismissed));
+}
+
+ConsentChoice ConsentPlatform::Choice() {
+  return Locked([](ConsentState& s) { return s.choice; });
+}
+
+int ConsentPlatform::UpdateCount() {
+  return Locked([](ConsentState& s) { return s.updates; });
+}
+int ConsentPlatform::FormsShown() {
+  return Locked([](ConsentState& s) { return s.forms; });
+}
 
 void MediationConsent::SetHasUserConsent(bool consent) {
-  S().mediationValue = consent ? 1 : 0;
-  ++S().mediationSets;
+  Locked([&](ConsentState& s) {
+    s.mediationValue = consent ? 1 : 0;
+    return ++s.mediationSets;
+  });
 }
-int MediationConsent::Value() { return S().mediationValue; }
-int MediationConsent::SetCount() { return S().mediationSets; }
+int MediationConsent::Value() {
+  return Locked([](ConsentState& s) { return s.mediationValue; });
+}
+int MediationConsent::SetCount() {
+  return Locked([](ConsentState& s) { return s.mediationSets; });
+}
 
 }  // namespace engine::sdk

@@ -4,8 +4,14 @@
 //                          "Obtained" or "Unknown";
 //   "updateError" (""): when set, the consent-information update fails with this message;
 //   "formError" (""): when set, loading the form fails with this message (only when required);
-//   "dismissError" (""): when set, the shown form is dismissed with this error.
-// Answers arrive as SdkCallbacks says.
+//   "dismissError" (""): when set, the shown form is dismissed with this error;
+//   "answer" ("accept"): what the player answers in the form, "accept", "decline" or "error" (the
+//              form is dismissed with an error); with status "Obtained" it is the answer the
+//              platform remembers from an earlier run;
+//   "privacyOptions" ("NotRequired"): "Required" when the player must be offered a way to change
+//              the choice; "privacyError" (""): the privacy-options form is dismissed with this error.
+// In an interactive run (see Interactive in stand_in.h) the form is the dialog of AdOverlay and the
+// player's press decides; otherwise the script does. Answers arrive as SdkCallbacks says.
 #include <functional>
 #include <string>
 
@@ -13,6 +19,9 @@ namespace engine::sdk {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ConsentStatusName(ConsentStatus s);
+// The player's choice as the platform keeps it: none until a form was answered or an earlier answer
+// was found by the update.
+enum class ConsentChoice { None, Accepted, Declined };
 
 class ConsentPlatform {
  public:
@@ -22,6 +31,10 @@ class ConsentPlatform {
   // Loads and shows the form; `dismissed` gets "" or the load or dismiss error, and whether the
   // error came from loading.
   static void LoadAndShowForm(std::function<void(std::string error, bool loadError)> dismissed);
+  static ConsentChoice Choice();
+  static bool PrivacyOptionsRequired();
+  // The same form, to change the choice; `dismissed` gets "" or the error.
+  static void ShowPrivacyOptionsForm(std::function<void(std::string error)> dismissed);
 
   // For tests.
   static int UpdateCount();

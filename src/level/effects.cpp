@@ -1,0 +1,12 @@
+#include "level/effects.h"
+
+#include "platform/ui/particles.h"
+
+ENGINE_DEFINE_COMPONENT(PlayOnShow, engine::Component)
+
+void PlayOnShow::OnEnable() {
+  for (auto* emitter : gameObject().GetComponentsInChildren<engine::ParticleEmitter>()) {
+    emitter->Clear();
+    emitter->Play();
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Plays the game scene in process: a level set up as the game does it, a pointer script, frames until
+// the level's outcome is decided.
+#include <string>
+
+#include "core/player_prefabs.h"
+#include "level/game_play_manager.h"
+#include "level/level_controller.h"
+#include "level/level_run.h"
+#include "level/moto_controller.h"
+#include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
+#include "platform/store/temp_data_folder.h"
+
+namespace gametest {
+
+class GameSession {
+ public:
+  // Loads the game scene with the level of that one-based number and runs until it is in place.
+  // `script`: a pointer script (JSON text) whose frames count from this start, as in a run of the binary.
+  bool Start(int levelNumber, const std::string& script = "") {
+    engine::Runtime::Get().Reset();
+    engine::Input::ClearScript();
+    if (!script.empty() && !engine::Input::LoadScriptText(script, &error)) return false;
+    engine::Time::SetTimeScale(1);
+    PlayerDataPrefabs::SetCURRENT_LEVEL(levelNumber - 1);
+    if (!engine::SceneManager::LoadScene("GamePlay")) return false;
+    for (int i = 0; i < 20; i++) {
+      engine::Runtime::Get().StepFrames(1);
+      if (level::LevelRun::levelNumber() == levelNumber) return true;
+    }
+    return false;
+  }
+  // Frames until a win or a loss is decided, at most `maxFrames`.
+  level::LevelOutcome RunUntilEnd(int maxFrames = 3600) {
+    for (int i = 0; i < maxFrames && level::LevelRun::outcome() == level::LevelOutcome::None; i++)
+      engine::Runtime::Get().StepFrames(1);
+    return level::LevelRun::outcome();
+  }
+  std::string error;
+  static MotoController* Bike() { return GamePlayManager::Instance()->motor.Get(); }
+  static LevelController* Level() {
+    auto* m = GamePlayManager::Instance();
+    return m->CurrentMapLevel ? m->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
+  }
+
+ private:
+  testsupport::TempDataFolder data_;
+};
+
+}  // namespace gametest

@@ -1,0 +1,101 @@
+// Every level is played headless with its recorded solution and must be won; with only a short dash
+// drawn away from it, it must be lost; and the solution shifted by 0.1 in each of the four
+// directions must still win at least three times out of four.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game_session.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/reflection.h"
+
+namespace {
+
+struct LevelCase {
+  int level = 0;
+  engine::Json solution;
+  engine::Json dash;
+};
+
+engine::Json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return engine::Json::parse(in, nullptr, false);
+}
+
+std::vector<LevelCase> Cases() {
+  std::vector<LevelCase> out;
+  const std::string dir = std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/";
+  engine::Json index = ReadJson(dir + "index.json");
+  if (index.is_discarded()) return out;
+  for (const auto& entry : index["levels"]) {
+    LevelCase c;
+    c.level = entry["level"].get<int>();
+    c.solution = ReadJson(dir + entry["solution"].get<std::string>());
+    c.dash = entry["dash"];
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// The script moved by (dx, dy) in world units.
+engine::Json Shifted(engine::Json script, float dx, float dy) {
+  for (auto& e : script["events"]) {
+    e["x"] = e["x"].get<float>() + dx;
+    e["y"] = e["y"].get<float>() + dy;
+  }
+  return script;
+}
+
+// A straight stroke between the two points of `dash`, drawn like the solutions are.
+engine::Json DashScript(const engine::Json& dash, int firstFrame) {
+  engine::Json ev = engine::Json::array();
+  const float x0 = dash[0][0], y0 = dash[0][1], x1 = dash[1][0], y1 = dash[1][1];
+  const int steps = 8;
+  int f = firstFrame;
+  for (int i = 0; i <= steps; i++) {
+    const float t = static_cast<float>(i) / steps;
+    ev.push_back({{"frame", f++}, {"type", i == 0 ? "down" : "move"}, {"x", x0 + (x1 - x0) * t},
+                  {"y", y0 + (y1 - y0) * t}, {"space", "world"}});
+  }
+  for (int i = 0; i < 8; i++) ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
+  ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
+  return {{"events", ev}};
+}
+
+level::LevelOutcome Play(int level, const engine::Json& script) {
+  gametest::GameSession s;
+  if (!s.Start(level, script.dump())) {
+    ADD_FAILURE() << "level " << level << " was not set up " << s.error;
+    return level::LevelOutcome::None;
+  }
+  return s.RunUntilEnd();
+}
+
+class Replay : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(Replay, SolutionWinsADashLosesAndSmallShiftsMostlyWin) {
+  const LevelCase& c = GetParam();
+  ASSERT_FALSE(c.solution.is_discarded());
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(Play(c.level, c.solution), level::LevelOutcome::Win) << "the recorded solution";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the level plays without errors";
+  }
+  const int firstFrame = c.solution["events"][0]["frame"].get<int>();
+  EXPECT_EQ(Play(c.level, DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose) << "a dash away from it";
+  int wins = 0;
+  std::string missed;
+  for (auto [dx, dy, name] : {std::tuple{-0.1f, 0.0f, "left"}, {0.1f, 0.0f, "right"}, {0.0f, 0.1f, "up"},
+                              {0.0f, -0.1f, "down"}}) {
+    if (Play(c.level, Shifted(c.solution, dx, dy)) == level::LevelOutcome::Win) wins++;
+    else missed += std::string(" ") + name;
+  }
+  EXPECT_GE(wins, 3) << "shifted by 0.1, lost:" << missed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Replay, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                           return "level" + std::to_string(i.param.level);
+                         });
+
+}  // namespace
