@@ -1,9 +1,16 @@
-// Frame overhead of the runtime against a plain loop of virtual calls, and template instantiation.
+// Frame overhead of the runtime against a plain loop of virtual calls, template instantiation, and a
+// scene change that tears down many objects.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/runtime/content.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
 
 using namespace engine;
 
@@ -99,5 +106,61 @@ void BM_InstantiateTemplate(benchmark::State& state) {
   Runtime::Get().Reset();
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+// A content folder holding one empty scene, so a scene change loads nothing and only the teardown counts.
+class EmptySceneFolder {
+ public:
+  EmptySceneFolder() : dir_(std::filesystem::temp_directory_path() / ("bench_runtime_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_ / "Scenes");
+    std::ofstream(dir_ / "Scenes" / "Empty.json") << R"({"name": "Empty", "objects": []})";
+    Resources::SetContentRoot(dir_);
+    SetConsoleLogLevel(LogLevel::Warning);  // one line per activation would drown the figures
+  }
+  ~EmptySceneFolder() {
+    SetConsoleLogLevel(LogLevel::Info);
+    Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Roots with a child each, both with a component in the hook lists, as a level's objects are.
+void FillScene(int roots) {
+  for (int i = 0; i < roots; i++) {
+    GameObject* root = GameObject::Create("root");
+    root->AddComponent<EmptyUpdate>();
+    GameObject::Create("child", &root->transform())->AddComponent<EmptyUpdate>();
+  }
+  Runtime::Get().Step(1.0 / 60);
+}
+
+// The frame in which a scene change removes that many roots (and their children).
+void BM_SceneChange(benchmark::State& state) {
+  Runtime::Get().Reset();
+  EmptySceneFolder folder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillScene(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    SceneManager::LoadScene("Empty");
+    Runtime::Get().Step(1.0 / 60);
+  }
+  Runtime::Get().Reset();
+}
+BENCHMARK(BM_SceneChange)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// An empty frame after a large teardown costs what an empty frame costs: nothing left behind is walked.
+void BM_FrameAfterSceneChange(benchmark::State& state) {
+  Runtime::Get().Reset();
+  EmptySceneFolder folder;
+  FillScene(static_cast<int>(state.range(0)));
+  SceneManager::LoadScene("Empty");
+  Runtime::Get().Step(1.0 / 60);
+  for (auto _ : state) Runtime::Get().Step(1.0 / 60);
+  Runtime::Get().Reset();
+}
+BENCHMARK(BM_FrameAfterSceneChange)->Arg(10000);
 
 }  // namespace

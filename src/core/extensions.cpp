@@ -6,8 +6,10 @@ using engine::Routine;
 
 namespace {
 
+// Always a later frame: a wait of 0 s or less would not wait at all.
 Routine Delay(float time, std::function<void()> callback) {
-  co_await engine::WaitForSeconds{time};
+  if (time > 0) co_await engine::WaitForSeconds{time};
+  else co_await engine::NextFrame{};
   if (callback) callback();
 }
 

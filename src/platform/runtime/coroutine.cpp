@@ -18,58 +18,42 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+Suspend Routine::promise_type::Begin(WaitState::Type type, bool over) {
   wait = {};
-  wait.type = WaitState::Type::NextFrame;
+  if (over) return {true};
+  wait.type = type;
   wait.frame = Time::frameCount();
   return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  wait = {};
-  wait.type = WaitState::Type::Seconds;
+
+Suspend Routine::promise_type::await_transform(NextFrame) { return Begin(WaitState::Type::NextFrame); }
+Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
+  Suspend s = Begin(WaitState::Type::Seconds, w.seconds <= 0);
   wait.until = Time::timeDouble() + static_cast<double>(w.seconds);
-  wait.frame = Time::frameCount();
-  return {};
+  return s;
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  wait = {};
-  wait.type = WaitState::Type::Realtime;
+Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+  Suspend s = Begin(WaitState::Type::Realtime, w.seconds <= 0);
   wait.until = Time::realtimeDouble() + static_cast<double>(w.seconds);
-  wait.frame = Time::frameCount();
-  return {};
+  return s;
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-  wait = {};
-  wait.type = WaitState::Type::Until;
+Suspend Routine::promise_type::await_transform(WaitUntil w) {
+  Suspend s = Begin(WaitState::Type::Until);
   wait.condition = std::move(w.condition);
-  wait.frame = Time::frameCount();
-  return {};
+  return s;
 }
-std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
-  wait = {};
-  wait.type = WaitState::Type::While;
+Suspend Routine::promise_type::await_transform(WaitWhile w) {
+  Suspend s = Begin(WaitState::Type::While);
   wait.condition = std::move(w.condition);
-  wait.frame = Time::frameCount();
-  return {};
+  return s;
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
-  wait = {};
-  wait.type = WaitState::Type::EndOfFrame;
-  wait.frame = Time::frameCount();
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(WaitForFixedUpdate) {
-  wait = {};
-  wait.type = WaitState::Type::FixedUpdate;
-  wait.frame = Time::frameCount();
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(const Coroutine& child) {
-  wait = {};
-  wait.type = WaitState::Type::Child;
+Suspend Routine::promise_type::await_transform(WaitForEndOfFrame) { return Begin(WaitState::Type::EndOfFrame); }
+Suspend Routine::promise_type::await_transform(WaitForFixedUpdate) { return Begin(WaitState::Type::FixedUpdate); }
+Suspend Routine::promise_type::await_transform(const Coroutine& child) {
+  // A child that already ended (or was dropped) inside its starting call is not waited for.
+  Suspend s = Begin(WaitState::Type::Child, !child.IsRunning());
   wait.child = child.State();
-  wait.frame = Time::frameCount();
-  return {};
+  return s;
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -101,17 +85,36 @@ Coroutine CoroutineRunner::Start(Component* owner, Routine routine) {
   return Coroutine(s);
 }
 
+void CoroutineRunner::Finish(CoroutineState& s) {
+  // Safe only while the frame is suspended (at a wait or at its end), never while it runs.
+  if (s.handle) s.handle.destroy();
+  s.handle = nullptr;
+  s.done = true;
+}
+
 void CoroutineRunner::Resume(const std::shared_ptr<CoroutineState>& s) {
   if (s->done || s->stopped || !s->handle) return;
   s->running = true;
   s->handle.resume();
   s->running = false;
-  if (s->handle.done()) s->done = true;
-  if (s->done || s->stopped) {
-    // Safe now: the frame is suspended at its end or at a wait.
-    s->handle.destroy();
-    s->handle = nullptr;
-    s->done = true;
+  bool ended = s->handle.done();
+  if (ended || s->stopped) Finish(*s);
+  if (!ended) {
+    if (s->handle) {
+      const WaitState& w = s->handle.promise().wait;
+      if (w.type == WaitState::Type::Child && w.child) w.child->waiters.push_back(s);
+    }
+    return;
+  }
+  // Whoever awaits this sequence goes on at once, so each level of nesting costs no frame.
+  auto waiters = std::move(s->waiters);
+  for (auto& weak : waiters) {
+    auto parent = weak.lock();
+    if (!parent || parent->done || parent->stopped || parent->running || !parent->handle) continue;
+    const WaitState& pw = parent->handle.promise().wait;
+    if (pw.type != WaitState::Type::Child || pw.child != s) continue;
+    if (parent->ownerLife.expired()) Stop(Coroutine(parent));
+    else Resume(parent);
   }
 }
 
@@ -119,11 +122,7 @@ void CoroutineRunner::Stop(const Coroutine& c) {
   auto& s = c.State();
   if (!s || s->done) return;
   s->stopped = true;
-  if (!s->running && s->handle) {
-    s->handle.destroy();
-    s->handle = nullptr;
-    s->done = true;
-  }
+  if (!s->running) Finish(*s);
 }
 
 void CoroutineRunner::StopAllOf(Component* owner) {
@@ -131,18 +130,22 @@ void CoroutineRunner::StopAllOf(Component* owner) {
     if (s->owner == owner) Stop(Coroutine(s));
 }
 
-bool CoroutineRunner::Ready(CoroutineState& s, WaitState::Type pass) {
+void CoroutineRunner::StopOwnedBy(const std::function<bool(Component*)>& owned) {
+  for (auto& s : running_)
+    if (!s->done && !s->stopped && !s->ownerLife.expired() && owned(s->owner)) Stop(Coroutine(s));
+}
+
+bool CoroutineRunner::Ready(CoroutineState& s, Pass pass) {
   WaitState& w = s.handle.promise().wait;
-  int64_t frame = Time::frameCount();
   switch (w.type) {
     case WaitState::Type::EndOfFrame:
-      return pass == WaitState::Type::EndOfFrame;
+      return pass == Pass::EndOfFrame;
     case WaitState::Type::FixedUpdate:
-      return pass == WaitState::Type::FixedUpdate;
+      return pass == Pass::FixedStep;
     default:
       break;
   }
-  if (pass != WaitState::Type::NextFrame || frame <= w.frame) return false;
+  if (pass != Pass::Frame || Time::frameCount() <= w.frame) return false;
   switch (w.type) {
     case WaitState::Type::None:
     case WaitState::Type::NextFrame:
@@ -162,7 +165,7 @@ bool CoroutineRunner::Ready(CoroutineState& s, WaitState::Type pass) {
   }
 }
 
-void CoroutineRunner::RunFramePass() {
+void CoroutineRunner::RunPass(Pass pass) {
   size_t n = running_.size();  // sequences started during this pass wait for the next
   for (size_t i = 0; i < n; i++) {
     auto s = running_[i];
@@ -171,27 +174,12 @@ void CoroutineRunner::RunFramePass() {
       Stop(Coroutine(s));
       continue;
     }
-    if (Ready(*s, WaitState::Type::NextFrame)) Resume(s);
-  }
-  Compact();
-}
-
-void CoroutineRunner::RunEndOfFramePass() {
-  size_t n = running_.size();
-  for (size_t i = 0; i < n; i++) {
-    auto s = running_[i];
-    if (s->done || s->stopped || s->ownerLife.expired()) continue;
-    if (Ready(*s, WaitState::Type::EndOfFrame)) Resume(s);
-  }
-  Compact();
-}
-
-void CoroutineRunner::RunFixedPass() {
-  size_t n = running_.size();
-  for (size_t i = 0; i < n; i++) {
-    auto s = running_[i];
-    if (s->done || s->stopped || s->ownerLife.expired()) continue;
-    if (Ready(*s, WaitState::Type::FixedUpdate)) Resume(s);
+    // A condition may drop its own sequence: the frame holding the condition outlives the call.
+    s->running = true;
+    bool ready = Ready(*s, pass);
+    s->running = false;
+    if (s->stopped) Finish(*s);
+    else if (ready) Resume(s);
   }
   Compact();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Resumable sequences on C++20 coroutines. A sequence is a member function returning Routine that
 // co_awaits waits; it is started on a component with StartCoroutine, which runs its first step at
-// once, inside the call. It is dropped, unfinished, when that component's object is deactivated or
-// destroyed.
+// once, inside the call. A wait of 0 s or less does not wait; a sequence awaiting another resumes in
+// the frame (and the pass) in which the other ends. It is dropped, unfinished, when that component's
+// object is deactivated or destroyed, also from inside its own step or condition.
 //
 // A sequence must not be a capturing lambda: its captures would die with the lambda. Take what it
 // needs as parameters (by value). With GCC 12, build a wait whose condition captures values that have
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -24,7 +26,7 @@ struct WaitForSecondsRealtime { float seconds; };      // real time
 struct WaitUntil { std::function<bool()> condition; }; // polled once per frame from the next one
 struct WaitWhile { std::function<bool()> condition; };
 struct WaitForEndOfFrame {};                           // after this frame's drawing
-struct WaitForFixedUpdate {};                          // after the next physics step
+struct WaitForFixedUpdate {};                          // after the next physics step, in fixed-step time
 
 class Coroutine;  // handle of a started sequence
 
@@ -37,6 +39,14 @@ struct WaitState {
   std::shared_ptr<struct CoroutineState> child;
 };
 
+// What co_await gets from a wait: no suspension when the wait is over before it begins.
+struct Suspend {
+  bool ready = false;
+  bool await_ready() const noexcept { return ready; }
+  void await_suspend(std::coroutine_handle<>) const noexcept {}
+  void await_resume() const noexcept {}
+};
+
 class Routine {
  public:
   struct promise_type {
@@ -47,14 +57,17 @@ class Routine {
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
-    std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(WaitWhile w);
-    std::suspend_always await_transform(WaitForEndOfFrame);
-    std::suspend_always await_transform(WaitForFixedUpdate);
-    std::suspend_always await_transform(const Coroutine& child);  // until that sequence ends
+    Suspend await_transform(NextFrame);
+    Suspend await_transform(WaitForSeconds w);
+    Suspend await_transform(WaitForSecondsRealtime w);
+    Suspend await_transform(WaitUntil w);
+    Suspend await_transform(WaitWhile w);
+    Suspend await_transform(WaitForEndOfFrame);
+    Suspend await_transform(WaitForFixedUpdate);
+    Suspend await_transform(const Coroutine& child);  // until that sequence ends
+
+   private:
+    Suspend Begin(WaitState::Type type, bool over = false);
   };
 
   Routine() = default;
@@ -79,7 +92,8 @@ struct CoroutineState {
   std::coroutine_handle<Routine::promise_type> handle;
   Component* owner = nullptr;
   std::weak_ptr<char> ownerLife;
-  bool running = false;   // inside resume
+  std::vector<std::weak_ptr<CoroutineState>> waiters;  // sequences awaiting this one
+  bool running = false;   // inside resume or its wait's condition: its frame must outlive the call
   bool stopped = false;   // dropped: destroy when no longer running
   bool done = false;
   ~CoroutineState();
@@ -103,16 +117,17 @@ class CoroutineRunner {
   Coroutine Start(Component* owner, Routine routine);
   void Stop(const Coroutine& c);
   void StopAllOf(Component* owner);
-  // Frame passes.
-  void RunFramePass();
-  void RunEndOfFramePass();
-  void RunFixedPass();
+  void StopOwnedBy(const std::function<bool(Component*)>& owned);
+  // Resumes the sequences whose wait is over at this point of the frame.
+  enum class Pass { Frame, EndOfFrame, FixedStep };
+  void RunPass(Pass pass);
   void Clear();
   size_t Count() const { return running_.size(); }
 
  private:
   void Resume(const std::shared_ptr<CoroutineState>& s);
-  bool Ready(CoroutineState& s, WaitState::Type pass);
+  static void Finish(CoroutineState& s);
+  bool Ready(CoroutineState& s, Pass pass);
   void Compact();
   std::vector<std::shared_ptr<CoroutineState>> running_;
 };

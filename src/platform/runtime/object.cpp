@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 uint64_t g_transformVersion = 1;
-
-void RefreshLive(GameObject& go, bool stopSequencesWhenInactive);
 }  // namespace
 
 // ---- Component
@@ -96,11 +94,14 @@ bool Component::CompareTag(const std::string& t) const { return gameObject_->tag
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  if (gameObject_) RefreshLive(*gameObject_, false);
+  if (gameObject_) {
+    Runtime::HoldFrees hold;
+    gameObject_->RefreshComponent(*this);
+  }
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
-  if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) {
+  if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_ || dying_ || gameObject_->dying_) {
     LogWarning("Coroutine couldn't be started because the game object '" +
                (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive");
     return {};
@@ -257,15 +258,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* target = parent_ ? parent_->gameObject().scene() : go.scene();
   if (target && go.scene() && target != go.scene()) {
     std::vector<GameObject*> tree;
-    std::function<void(Transform*)> collect = [&](Transform* t) {
-      tree.push_back(&t->gameObject());
-      for (Transform* c : t->children_) collect(c);
-    };
-    collect(this);
+    CollectTree(go, tree);
     for (GameObject* o : tree) target->Adopt(o->scene()->Release(o));
   }
   Touch();
-  RefreshLive(go, true);
+  go.RefreshLiveState(true);
 }
 
 Transform* Transform::Find(const std::string& path) const {
@@ -346,7 +343,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  RefreshLive(*this, true);
+  RefreshLiveState(true);
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -363,16 +360,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   // A class without its own field table would inherit its base's hook set and could miss its own
   // Update: give such a class every hook.
   const TypeInfo& type = raw->Type();
-  raw->hooks_ = type.cppType == std::type_index(typeid(*raw)) ? type.frameHooks : 7u;
+  raw->hooks_ = type.cppType == std::type_index(typeid(*raw)) ? type.frameHooks : kAllFrameHooks;
   components_.push_back(std::move(c));
-  if (building_) return;
-  raw->awoken_ = true;
-  raw->Awake();
-  if (!raw->destroyed_ && !destroyed_) RefreshLive(*this, false);
+  Runtime::HoldFrees hold;
+  RefreshComponent(*raw);
 }
 
 namespace {
-
 void SetLive(Component* c, bool live) {
   if (c->isActiveAndEnabled() == live) return;
   if (live) {
@@ -383,47 +377,41 @@ void SetLive(Component* c, bool live) {
     c->OnDisable();
   }
 }
-
-void RefreshLive(GameObject& go, bool stopSequencesWhenInactive) {
-  bool active = go.activeInHierarchy();
-  // Copy: hooks may add components.
-  std::vector<Component*> comps;
-  comps.reserve(go.components().size());
-  for (auto& c : go.components()) comps.push_back(c.get());
-  for (Component* c : comps) {
-    if (!active && stopSequencesWhenInactive) c->StopAllCoroutines();
-    if (c == &go.transform() || go.IsBuilding()) continue;
-    bool want = active && c->enabled() && !go.IsDestroyed();
-    SetLive(c, want);
-  }
-  std::vector<Transform*> kids = go.transform().children();
-  for (Transform* t : kids) RefreshLive(t->gameObject(), stopSequencesWhenInactive);
-}
-
 }  // namespace
 
-void GameObject::RefreshLiveState(bool stop) { RefreshLive(*this, stop); }
+void GameObject::RefreshComponent(Component& c) {
+  if (&c == transform_ || building_) return;
+  // An object whose destruction was asked for gets no more Awake or OnEnable.
+  if (!c.awoken_ && !destroyed_ && activeInHierarchy()) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  SetLive(&c, c.enabled_ && !c.dying_ && !destroyed_ && activeInHierarchy());
+}
+
+void GameObject::RefreshLiveState(bool stopSequencesWhenInactive) {
+  if (building_) return;  // the whole tree is; FinishBuilding comes back
+  Runtime::HoldFrees hold;  // the walk holds raw pointers across hooks
+  // By index: Awake and OnEnable may add components, which wake inside AddComponent.
+  for (size_t i = 0; i < components_.size(); i++) {
+    Component* c = components_[i].get();
+    if (stopSequencesWhenInactive && !activeInHierarchy()) c->StopAllCoroutines();
+    RefreshComponent(*c);
+  }
+  std::vector<Transform*> kids = transform_->children();
+  for (Transform* t : kids) t->gameObject().RefreshLiveState(stopSequencesWhenInactive);
+}
 
 void GameObject::FinishBuilding(GameObject& root) {
-  std::vector<GameObject*> order;
-  std::function<void(GameObject&)> collect = [&](GameObject& g) {
-    order.push_back(&g);
-    for (Transform* t : g.transform().children()) collect(t->gameObject());
-  };
-  collect(root);
-  for (GameObject* g : order) {
-    g->building_ = false;
-  }
-  for (GameObject* g : order) {
-    size_t n = g->components().size();
-    for (size_t i = 0; i < n && i < g->components().size(); i++) {
-      Component* c = g->components()[i].get();
-      if (c->awoken_ || c->destroyed_) continue;
-      c->awoken_ = true;
-      c->Awake();
-    }
-  }
-  RefreshLive(root, false);
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  for (GameObject* g : tree) g->building_ = false;
+  root.RefreshLiveState(false);
+}
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* t : root.transform().children()) CollectTree(t->gameObject(), out);
 }
 
 void Destroy(GameObject* object) {
@@ -451,11 +439,7 @@ void DontDestroyOnLoad(GameObject* object) {
   Scene& persistent = SceneManager::PersistentScene();
   if (object->scene() == &persistent) return;
   std::vector<GameObject*> tree;
-  std::function<void(Transform*)> collect = [&](Transform* t) {
-    tree.push_back(&t->gameObject());
-    for (Transform* c : t->children()) collect(c);
-  };
-  collect(&object->transform());
+  CollectTree(*object, tree);
   for (GameObject* o : tree) persistent.Adopt(o->scene()->Release(o));
   for (GameObject* o : tree) o->transform().NotifyWatchers();
 }

@@ -27,6 +27,7 @@ class Object {
   const std::shared_ptr<char>& Life() const { return life_; }
 
  private:
+  friend class Runtime;  // expires the token when the object is destroyed
   std::shared_ptr<char> life_;
 };
 
@@ -93,7 +94,9 @@ class Component : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
-  // Hooks, called by the runtime.
+  // Hooks, called by the runtime. Awake when the object is first active in the hierarchy, then this
+  // component's OnEnable before the next component's Awake (parents before children); Start before
+  // the first FixedUpdate or Update; on destruction OnDisable, then OnDestroy if it had Awake.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -116,10 +119,11 @@ class Component : public Object {
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool live_ = false;      // enabled and active: in the runtime's hook lists
-  unsigned hooks_ = 7;     // frame hooks this class overrides
+  unsigned hooks_ = kAllFrameHooks;  // frame hooks this class overrides
   bool started_ = false;
   bool awoken_ = false;
   bool destroyed_ = false; // destruction asked for
+  bool dying_ = false;     // destroyed on its own: its destruction hooks run, freed next
   int listIndex_[4] = {-1, -1, -1, -1};  // position in each of the runtime's hook lists
 };
 
@@ -294,7 +298,7 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Runtime and content use: while building from content, components get no hooks; FinishBuilding
-  // then runs Awake over the whole tree and enables what is active.
+  // then wakes and enables what is active, as an activation does.
   void SetBuilding(bool b) { building_ = b; }
   bool IsBuilding() const { return building_; }
   static void FinishBuilding(GameObject& root);
@@ -307,6 +311,8 @@ class GameObject : public Object {
   friend class Component;
   friend class ObjectLayer;
   void Attach(std::unique_ptr<Component> c);
+  // Wakes the component if its object is active and makes it live or not, as its state asks.
+  void RefreshComponent(Component& c);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -319,7 +325,8 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
-  bool destroyed_ = false;
+  bool destroyed_ = false;  // destruction asked for, for it or an ancestor
+  bool dying_ = false;      // its destruction hooks run, freed next
   // Set while the object's components are being built from content: hooks wait until the tree is whole.
   bool building_ = false;
 };
@@ -333,13 +340,16 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 
-// Destroys at the end of the frame: the object with its children, or one component.
+// Destroys at the end of the frame: the object with its children, or one component. The object and
+// its subtree read as destroyed at once; Refs to them stay present until the end of the frame.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
-// Destroys at once (tests and tools; never inside a hook of the object itself).
+// Destroys at once (tests and tools). Asked for from a hook, the memory outlives that hook.
 void DestroyImmediate(GameObject* object);
 // Keeps a root object alive across scene loads (a child is detached to the root first).
 void DontDestroyOnLoad(GameObject* object);
+// Appends the object and everything below it, parents before children, siblings in order.
+void CollectTree(GameObject& root, std::vector<GameObject*>& out);
 
 // First active object of the loaded scenes with a component of this type (creation order).
 template <class T>
@@ -431,9 +441,12 @@ std::function<Component*(GameObject&)> ComponentAdder() {
       i->toBase = &::engine::UpcastTo<T, Base>;                                               \
       i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};               \
       i->frameHooks =                                                                         \
-          (std::is_same_v<decltype(&T::Update), void (::engine::Component::*)()> ? 0u : 1u) |  \
-          (std::is_same_v<decltype(&T::FixedUpdate), void (::engine::Component::*)()> ? 0u : 2u) | \
-          (std::is_same_v<decltype(&T::LateUpdate), void (::engine::Component::*)()> ? 0u : 4u); \
+          (std::is_same_v<decltype(&T::Update), void (::engine::Component::*)()>                 \
+               ? 0u : ::engine::kHookUpdate) |                                                \
+          (std::is_same_v<decltype(&T::FixedUpdate), void (::engine::Component::*)()>            \
+               ? 0u : ::engine::kHookFixedUpdate) |                                           \
+          (std::is_same_v<decltype(&T::LateUpdate), void (::engine::Component::*)()>             \
+               ? 0u : ::engine::kHookLateUpdate);                                             \
       i->addTo = ::engine::detail::ComponentAdder<T>();                                       \
       ::engine::TypeRegistry::Add(i);                                                         \
       return i;                                                                               \

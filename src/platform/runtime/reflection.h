@@ -65,6 +65,14 @@ struct FieldInfo {
   void* Get(void* object) const { return address(object); }
 };
 
+// Per-frame hooks of a component class, as bits of TypeInfo::frameHooks.
+enum FrameHook : unsigned {
+  kHookUpdate = 1u << 0,
+  kHookFixedUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kAllFrameHooks = kHookUpdate | kHookFixedUpdate | kHookLateUpdate,
+};
+
 struct TypeInfo {
   std::string name;      // short name, used in templates ("MotoController")
   std::string fullName;  // with namespace when registered with one ("DrawMesh::DrawController")
@@ -75,9 +83,8 @@ struct TypeInfo {
   std::function<std::shared_ptr<void>()> create;    // records: a new default instance
   std::type_index cppType = typeid(void);
   bool isComponent = false;
-  // Components: which per-frame hooks the class overrides (bit 0 Update, 1 FixedUpdate, 2 LateUpdate),
-  // so the frame calls only those.
-  unsigned frameHooks = 7;
+  // Components: which per-frame hooks the class overrides (FrameHook bits), so the frame calls only those.
+  unsigned frameHooks = kAllFrameHooks;
 
   // Calls f(field, address of the declaring subobject) for every field, bases first.
   template <class F>

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
@@ -27,9 +28,39 @@ void Runtime::RemoveModule(Module* m) {
   std::erase_if(modules_, [m](auto& e) { return e.module == m; });
 }
 
+namespace {
+// Fixed steps are counted in whole ticks of 1/60 µs: the step of 1/60 s is exactly 1,000,000 of them,
+// so a remainder never drifts, and a frame's scaled time is rounded to a tick once.
+constexpr double kTicksPerSecond = 60'000'000.0;
+int64_t Ticks(double seconds) { return std::llround(seconds * kTicksPerSecond); }
+}  // namespace
+
+Runtime::~Runtime() = default;
+
+Runtime::HoldFrees::HoldFrees() { Get().holds_++; }
+Runtime::HoldFrees::~HoldFrees() {
+  Runtime& rt = Get();
+  if (--rt.holds_ == 0) rt.ReleaseHeld();
+}
+
+void Runtime::ReleaseHeld() {
+  if (heldComponents_.empty() && heldObjects_.empty() && heldScenes_.empty()) return;
+  auto components = std::move(heldComponents_);
+  auto objects = std::move(heldObjects_);
+  auto scenes = std::move(heldScenes_);
+  heldComponents_.clear();
+  heldObjects_.clear();
+  heldScenes_.clear();
+  components.clear();
+  while (!objects.empty()) objects.pop_back();  // children first
+  scenes.clear();
+}
+
 // The hook lists hold only started components, so the frame's loops test nothing but presence.
 void Runtime::AddToHookLists(Component* c) {
-  for (int l = 0; l < 3; l++)
+  static_assert(kHookUpdate == 1u << kUpdateList && kHookFixedUpdate == 1u << kFixedUpdateList &&
+                kHookLateUpdate == 1u << kLateUpdateList);
+  for (int l = kUpdateList; l <= kLateUpdateList; l++)
     if ((c->hooks_ & (1u << l)) && c->listIndex_[l] < 0) {
       c->listIndex_[l] = static_cast<int>(lists_[l].size());
       lists_[l].push_back(c);
@@ -38,15 +69,15 @@ void Runtime::AddToHookLists(Component* c) {
 
 void Runtime::ComponentBecameLive(Component* c) {
   c->live_ = true;
-  c->listIndex_[3] = static_cast<int>(lists_[3].size());
-  lists_[3].push_back(c);
+  c->listIndex_[kLiveList] = static_cast<int>(lists_[kLiveList].size());
+  lists_[kLiveList].push_back(c);
   if (c->started_) AddToHookLists(c);
   else pendingStart_.push_back(c);
 }
 
 void Runtime::ComponentLeftLive(Component* c) {
   c->live_ = false;
-  for (int l = 0; l < 4; l++) {
+  for (int l = 0; l < kListCount; l++) {
     int i = c->listIndex_[l];
     if (i >= 0 && i < static_cast<int>(lists_[l].size()) && lists_[l][i] == c) lists_[l][i] = nullptr;
     c->listIndex_[l] = -1;
@@ -55,12 +86,13 @@ void Runtime::ComponentLeftLive(Component* c) {
 }
 
 size_t Runtime::LiveCount() const {
-  return static_cast<size_t>(std::count_if(lists_[3].begin(), lists_[3].end(), [](Component* c) { return c; }));
+  const auto& live = lists_[kLiveList];
+  return static_cast<size_t>(std::count_if(live.begin(), live.end(), [](Component* c) { return c; }));
 }
 
 void Runtime::CompactLive() {
   if (!liveDirty_) return;
-  for (int l = 0; l < 4; l++) {
+  for (int l = 0; l < kListCount; l++) {
     auto& list = lists_[l];
     size_t w = 0;
     for (size_t r = 0; r < list.size(); r++) {
@@ -86,10 +118,11 @@ void Runtime::CallHook(int list, F&& call) {
 }
 
 void Runtime::RunPendingStarts() {
+  // Components that become live during this pass wait for the next one. A Start may destroy others
+  // still listed here: the frame holds their memory, and they read as not live.
   std::vector<Component*> pending;
   pending.swap(pendingStart_);
   for (Component* c : pending) {
-    // Still live and not started? (It may have been disabled or destroyed meanwhile.)
     if (!c->live_ || c->started_) continue;
     c->started_ = true;
     c->Start();
@@ -97,15 +130,15 @@ void Runtime::RunPendingStarts() {
   }
 }
 
-void Runtime::RunFixedSteps(double scaledDt) {
-  fixedAccumulator_ += scaledDt;
-  const double step = Time::fixedDeltaTime_;
-  while (fixedAccumulator_ + 1e-9 >= step) {
-    fixedAccumulator_ -= step;
-    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+void Runtime::RunFixedSteps(float scaledDt) {
+  fixedTicks_ += Ticks(scaledDt);
+  const int64_t step = Ticks(Time::fixedDeltaTime_);
+  while (fixedTicks_ >= step) {
+    fixedTicks_ -= step;
+    RunPendingStarts();  // Start comes before the first FixedUpdate
+    Time::fixedTime_ += static_cast<double>(step) / kTicksPerSecond;
     Time::inFixedStep_ = true;
-    Time::fixedTime_ += step;
-    CallHook(1, [](Component* c) { c->FixedUpdate(); });
+    CallHook(kFixedUpdateList, [](Component* c) { c->FixedUpdate(); });
     for (Scene* s : SceneManager::LoadedScenes()) {
       auto exts = s->extensions();
       for (SceneExtension* e : exts) e->FixedStep(Time::fixedDeltaTime_);
@@ -114,12 +147,13 @@ void Runtime::RunFixedSteps(double scaledDt) {
       auto exts = s->extensions();
       for (SceneExtension* e : exts) e->AfterFixedStep();
     }
+    coroutines_.RunPass(CoroutineRunner::Pass::FixedStep);
     Time::inFixedStep_ = false;
-    coroutines_.RunFixedPass();
   }
 }
 
 void Runtime::Step(double frameSeconds) {
+  HoldFrees hold;  // what this frame frees is released when it ends
   inFrame_ = true;
   // 1. Time.
   if (frameSeconds < 0) frameSeconds = 0;
@@ -132,7 +166,7 @@ void Runtime::Step(double frameSeconds) {
   Time::realtime_ += frameSeconds;
 
   // 2. Fixed steps.
-  RunFixedSteps(static_cast<double>(Time::deltaTime_));
+  RunFixedSteps(Time::deltaTime_);
 
   // 3. Input and loads finished on worker threads.
   Resources::PollAsync();
@@ -141,16 +175,16 @@ void Runtime::Step(double frameSeconds) {
 
   // 4. Start, Update, sequences, module ticks, LateUpdate.
   RunPendingStarts();
-  CallHook(0, [](Component* c) { c->Update(); });
-  coroutines_.RunFramePass();
+  CallHook(kUpdateList, [](Component* c) { c->Update(); });
+  coroutines_.RunPass(CoroutineRunner::Pass::Frame);
   for (auto& m : Modules()) m.module->AfterUpdate();
-  CallHook(2, [](Component* c) { c->LateUpdate(); });
+  CallHook(kLateUpdateList, [](Component* c) { c->LateUpdate(); });
 
   // 5. Drawing.
   for (auto& m : Modules()) m.module->Draw();
 
   // 6. End of frame.
-  coroutines_.RunEndOfFramePass();
+  coroutines_.RunPass(CoroutineRunner::Pass::EndOfFrame);
   for (auto& m : Modules()) m.module->EndOfFrame();
   FlushDestroyed();
   SceneManager::ActivatePending();
@@ -163,20 +197,29 @@ void Runtime::StepFrames(int n, double frameSeconds) {
 }
 
 void Runtime::NotifyPause(bool paused) {
+  HoldFrees hold;
   // By index: a notification may enable or destroy others.
-  for (size_t i = 0, n = lists_[3].size(); i < n; i++)
-    if (Component* c = lists_[3][i]) c->OnApplicationPause(paused);
+  for (size_t i = 0, n = lists_[kLiveList].size(); i < n; i++)
+    if (Component* c = lists_[kLiveList][i]) c->OnApplicationPause(paused);
 }
 
 void Runtime::NotifyQuit() {
-  for (size_t i = 0, n = lists_[3].size(); i < n; i++)
-    if (Component* c = lists_[3][i]) c->OnApplicationQuit();
+  HoldFrees hold;
+  for (size_t i = 0, n = lists_[kLiveList].size(); i < n; i++)
+    if (Component* c = lists_[kLiveList][i]) c->OnApplicationQuit();
 }
 
 void Runtime::QueueDestroy(GameObject* go) {
   if (go->destroyed_) return;
-  go->destroyed_ = true;
-  destroyObjects_.push_back(go);
+  // The whole subtree reads as destroyed at once. Each part is queued, so one moved out of the tree
+  // before the end of the frame still goes.
+  std::vector<GameObject*> tree;
+  CollectTree(*go, tree);
+  for (GameObject* g : tree)
+    if (!g->destroyed_) {
+      g->destroyed_ = true;
+      destroyObjects_.push_back(g);
+    }
 }
 
 void Runtime::QueueDestroy(Component* c) {
@@ -186,67 +229,123 @@ void Runtime::QueueDestroy(Component* c) {
 }
 
 void Runtime::DestroyNow(GameObject* go) {
-  if (!go || !go->scene_) return;
-  go->destroyed_ = true;
-  // Gather the tree, children after parents.
-  std::vector<GameObject*> tree;
-  std::function<void(GameObject*)> collect = [&](GameObject* g) {
-    tree.push_back(g);
-    g->destroyed_ = true;
-    for (Transform* t : g->transform().children()) collect(&t->gameObject());
-  };
-  collect(go);
-  for (GameObject* g : tree) {
-    for (auto& c : g->components_) {
-      coroutines_.StopAllOf(c.get());
-      if (c->live_) {
-        ComponentLeftLive(c.get());
-        c->OnDisable();
-      }
-    }
+  if (!go || !go->scene_ || go->dying_) return;
+  DestroyAll({go});
+}
+
+void Runtime::DestroyAll(std::vector<GameObject*> roots) {
+  if (destructing_) {
+    // Taken in by the destruction under way: freed with everything else it frees.
+    for (GameObject* g : roots) g->destroyed_ = true;
+    joining_.insert(joining_.end(), roots.begin(), roots.end());
+    return;
   }
-  for (GameObject* g : tree)
-    for (auto& c : g->components_) c->OnDestroy();
-  for (GameObject* g : tree)
-    for (auto& c : g->components_) coroutines_.StopAllOf(c.get());
-  if (Transform* p = go->transform().parent()) std::erase(p->children_, &go->transform());
-  go->transform().parent_ = nullptr;
-  std::erase_if(pendingStart_, [&](Component* c) {
-    return std::find(tree.begin(), tree.end(), &c->gameObject()) != tree.end();
-  });
-  // A tree lives in one scene (its root's).
-  freedThisFlush_.insert(tree.begin(), tree.end());
-  go->scene_->FreeAll(tree);
+  Destruct(std::move(roots), false);
 }
 
 void Runtime::FlushDestroyed() {
-  freedThisFlush_.clear();
-  while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
-    auto comps = std::move(destroyComponents_);
-    destroyComponents_.clear();
-    for (Component* c : comps) {
-      // Skip components whose object is going too; the object's pass handles them.
-      if (c->gameObject_->destroyed_) continue;
-      coroutines_.StopAllOf(c);
+  // Asked for from a destruction's hook: the frame's end takes the queue.
+  if (destructing_) return;
+  Destruct({}, true);
+}
+
+void Runtime::ReleaseScene(std::unique_ptr<Scene> scene) {
+  heldScenes_.push_back(std::move(scene));
+  if (holds_ == 0) ReleaseHeld();
+}
+
+// The one place that frees objects and components. Gathers the trees, runs OnDisable and OnDestroy,
+// takes in whatever those hooks destroy (and live objects they put below doomed ones), and frees all of
+// it only after the last hook has returned, once nothing the runtime keeps points at it any more.
+void Runtime::Destruct(std::vector<GameObject*> roots, bool takeFrameQueue) {
+  HoldFrees hold;
+  destructing_ = true;
+  std::vector<GameObject*> doomed;  // each tree parents before children
+  std::vector<Component*> alone;    // destroyed without their objects
+  std::vector<Component*> asked;
+  std::vector<GameObject*> tree;
+  size_t hooked = 0, hookedAlone = 0;
+  auto isDoomed = [](Component* c) { return c->dying_ || c->gameObject_->dying_; };
+  for (;;) {
+    if (takeFrameQueue) {
+      roots.insert(roots.end(), destroyObjects_.begin(), destroyObjects_.end());
+      asked.insert(asked.end(), destroyComponents_.begin(), destroyComponents_.end());
+      destroyObjects_.clear();
+      destroyComponents_.clear();
+    }
+    roots.insert(roots.end(), joining_.begin(), joining_.end());
+    joining_.clear();
+    for (GameObject* root : roots) {
+      if (root->dying_ || !root->scene_) continue;
+      tree.clear();
+      CollectTree(*root, tree);
+      for (GameObject* g : tree)
+        if (!g->dying_) {
+          g->destroyed_ = g->dying_ = true;
+          doomed.push_back(g);
+        }
+    }
+    roots.clear();
+    for (Component* c : asked)
+      if (!isDoomed(c)) alone.push_back(c);
+    asked.clear();
+    if (hooked == doomed.size() && hookedAlone == alone.size()) {
+      for (GameObject* g : doomed)
+        for (Transform* t : g->transform().children())
+          if (!t->gameObject().dying_) roots.push_back(&t->gameObject());
+      if (roots.empty()) break;
+      continue;
+    }
+    // The hooks of what this round added. Components that hooks add to doomed objects never wake.
+    std::vector<Component*> fresh(alone.begin() + static_cast<long>(hookedAlone), alone.end());
+    for (size_t i = hooked; i < doomed.size(); i++)
+      for (auto& c : doomed[i]->components_)
+        if (!c->dying_) fresh.push_back(c.get());
+    for (Component* c : fresh) c->dying_ = true;
+    for (Component* c : fresh)
       if (c->live_) {
         ComponentLeftLive(c);
         c->OnDisable();
       }
-      c->OnDestroy();
-      coroutines_.StopAllOf(c);
-      std::erase(pendingStart_, c);
-      auto& list = c->gameObject_->components_;
-      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    }
-    auto objs = std::move(destroyObjects_);
-    destroyObjects_.clear();
-    for (GameObject* go : objs) {
-      // Still there? (A parent's destruction may have taken it already.)
-      if (freedThisFlush_.count(go)) continue;
-      DestroyNow(go);
-    }
+    for (Component* c : fresh)
+      if (c->awoken_) c->OnDestroy();
+    hooked = doomed.size();
+    hookedAlone = alone.size();
+    coroutines_.StopOwnedBy(isDoomed);
   }
-  freedThisFlush_.clear();
+
+  // Unlink: after this, nothing the runtime keeps points at what is freed.
+  std::erase_if(pendingStart_, isDoomed);
+  std::erase_if(destroyObjects_, [](GameObject* g) { return g->dying_; });
+  std::erase_if(destroyComponents_, isDoomed);
+  std::vector<Transform*> parents;
+  std::vector<Scene*> scenes;
+  for (GameObject* g : doomed) {
+    if (Transform* p = g->transform().parent_; p && !p->gameObject().dying_) parents.push_back(p);
+    if (scenes.empty() || scenes.back() != g->scene_) scenes.push_back(g->scene_);
+  }
+  auto unique = [](auto& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  };
+  unique(parents);
+  unique(scenes);
+  for (Transform* p : parents) std::erase_if(p->children_, [](Transform* t) { return t->gameObject().dying_; });
+  for (Scene* s : scenes) s->ForgetDying();
+  for (Component* c : alone) {
+    if (c->gameObject_->dying_) continue;  // goes with its object
+    c->life_.reset();
+    auto& list = c->gameObject_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    heldComponents_.push_back(std::move(*it));
+    list.erase(it);
+  }
+  for (GameObject* g : doomed) {
+    g->life_.reset();
+    for (auto& c : g->components_) c->life_.reset();
+    heldObjects_.emplace_back(g);  // the scene has let go of it
+  }
+  destructing_ = false;
 }
 
 void Runtime::Reset() {
@@ -256,9 +355,10 @@ void Runtime::Reset() {
   pendingStart_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();
+  joining_.clear();
   Resources::WaitAllAsync();
   Resources::UnloadAll();
-  fixedAccumulator_ = 0;
+  fixedTicks_ = 0;
   quitRequested_ = false;
   Time::deltaTime_ = 0;
   Time::unscaledDeltaTime_ = 0;

@@ -1,12 +1,23 @@
 #pragma once
 // The frame loop. One frame, in order:
-//   1. time; 2. fixed steps of 1/60 s (FixedUpdate, physics, contacts, fixed-step waits);
-//   3. input poll; 4. pending Starts, Update, sequences, module ticks (tweens), LateUpdate;
-//   5. drawing; 6. end-of-frame waits, deferred destruction, activation of a released scene load.
+//   1. time; 2. fixed steps of 1/60 s, counted in whole ticks (pending Starts, FixedUpdate, physics,
+//      contacts, fixed-step waits); 3. input poll; 4. pending Starts, Update, sequences, module ticks
+//      (tweens), LateUpdate; 5. drawing; 6. end-of-frame waits, deferred destruction, activation of a
+//      released scene load.
+//
+// Lifecycle rules (object.h has them per hook): Awake when the object is first active in the hierarchy,
+// followed by that component's OnEnable before the next one's Awake, parents before children; Start
+// before the first FixedUpdate or Update; Destroy marks the whole subtree at once, and the end of the
+// frame runs OnDisable, then OnDestroy (after Awake only). Inside a fixed step Time::deltaTime() is the
+// fixed step and Time::time() the fixed-step time.
+//
+// Memory is freed in one place: a destruction gathers its trees, runs their hooks, takes in whatever
+// those destroy, and frees all of it after its last hook. While a frame or a walk over hooks is under
+// way, freed memory is held until it ends, so no hook ever runs on freed memory.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/coroutine.h"
@@ -15,6 +26,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Scene;
 
 // An engine layer that takes part in the frame (input, tweens, rendering, audio).
 class Module {
@@ -58,18 +70,36 @@ class Runtime {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void DestroyNow(GameObject* go);
+  // Destroys these roots (of any scene) as one destruction, now.
+  void DestroyAll(std::vector<GameObject*> roots);
+  // Frees a scene with the objects of its last destruction (its extensions outlive them).
+  void ReleaseScene(std::unique_ptr<Scene> scene);
   void FlushDestroyed();
   size_t LiveCount() const;
   bool inFrame() const { return inFrame_; }
+  // Keeps freed memory allocated while it lives: for walks over hooks that hold raw pointers.
+  class HoldFrees {
+   public:
+    HoldFrees();
+    ~HoldFrees();
+    HoldFrees(const HoldFrees&) = delete;
+    HoldFrees& operator=(const HoldFrees&) = delete;
+  };
 
  private:
   Runtime() = default;
-  void RunFixedSteps(double scaledDt);
+  ~Runtime();
+  void RunFixedSteps(float scaledDt);
   template <class F>
   void CallHook(int list, F&& call);
   void RunPendingStarts();
   void AddToHookLists(Component* c);
   void CompactLive();
+  void Destruct(std::vector<GameObject*> roots, bool takeFrameQueue);
+  void ReleaseHeld();
+
+  // The runtime's hook lists; list i holds the classes with frame hook bit i (kHookUpdate, ...).
+  enum List { kUpdateList, kFixedUpdateList, kLateUpdateList, kLiveList, kListCount };
 
   struct ModuleEntry {
     Module* module;
@@ -78,13 +108,22 @@ class Runtime {
   std::vector<ModuleEntry> Modules() const;
   std::vector<ModuleEntry> modules_;
   // Update, FixedUpdate, LateUpdate, and every live component (pause and quit notifications).
-  std::vector<Component*> lists_[4];
+  std::vector<Component*> lists_[kListCount];
   std::vector<Component*> pendingStart_;
+  // Asked for with Destroy: every marked object, parents before children; removed at the frame's end.
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
-  std::unordered_set<const GameObject*> freedThisFlush_;  // addresses only, never dereferenced
+  // DestroyImmediate asked for while a destruction runs: that destruction takes them in.
+  std::vector<GameObject*> joining_;
+  bool destructing_ = false;
+  // Freed memory kept while a frame or a walk over hooks is under way (scenes last: their extensions
+  // serve the destructors of their objects).
+  int holds_ = 0;
+  std::vector<std::unique_ptr<Component>> heldComponents_;
+  std::vector<std::unique_ptr<GameObject>> heldObjects_;
+  std::vector<std::unique_ptr<Scene>> heldScenes_;
   CoroutineRunner coroutines_;
-  double fixedAccumulator_ = 0;
+  int64_t fixedTicks_ = 0;  // scaled time not yet stepped, in ticks of Time's fixed-step clock
   bool liveDirty_ = false;
   bool quitRequested_ = false;
   bool inFrame_ = false;

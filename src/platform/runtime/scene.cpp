@@ -1,7 +1,6 @@
 #include "platform/runtime/scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
@@ -65,17 +64,12 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
   return nullptr;
 }
 
-void Scene::FreeAll(const std::vector<GameObject*>& objects) {
-  std::unordered_set<const GameObject*> doomed(objects.begin(), objects.end());
-  // Move them out first: destructors must not run while the list is being rewritten.
-  std::vector<std::unique_ptr<GameObject>> freed;
-  std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
-    if (!doomed.count(p.get())) return false;
-    freed.push_back(std::move(p));
+void Scene::ForgetDying() {
+  std::erase_if(objects_, [](std::unique_ptr<GameObject>& p) {
+    if (!p->dying_) return false;
+    (void)p.release();  // owned by the runtime's destruction from here on
     return true;
   });
-  // Children first.
-  while (!freed.empty()) freed.pop_back();
 }
 
 Scene& SceneManager::GetActiveScene() { return *S().active; }
@@ -159,25 +153,39 @@ void SceneManager::ActivatePending() {
   }
 }
 
+namespace {
+// Puts fresh scenes in the given places and destroys everything in the old ones as one destruction;
+// objects that its hooks create land in the new scenes.
+void ReplaceScenes(std::initializer_list<std::pair<std::unique_ptr<Scene>*, std::string>> places) {
+  Runtime& rt = Runtime::Get();
+  std::vector<std::unique_ptr<Scene>> old;
+  std::vector<GameObject*> roots;
+  for (auto& [place, name] : places) {
+    old.push_back(std::move(*place));
+    *place = std::make_unique<Scene>(name);
+    for (GameObject* root : old.back()->GetRootGameObjects()) roots.push_back(root);
+  }
+  rt.DestroyAll(std::move(roots));
+  for (auto& scene : old) rt.ReleaseScene(std::move(scene));
+}
+}  // namespace
+
 void SceneManager::Activate(const std::string& name, const Template& tmpl) {
   auto& s = S();
-  Runtime& rt = Runtime::Get();
   // Old scene: destroy everything in it (survivors already live in the persistent scene).
-  std::unique_ptr<Scene> old = std::move(s.active);
-  s.active = std::make_unique<Scene>(name);
-  for (GameObject* root : old->GetRootGameObjects()) rt.DestroyNow(root);
-  rt.FlushDestroyed();
-  old.reset();
+  ReplaceScenes({{&s.active, name}});
   // The scene file's root node is a container: its children are the scene's root objects.
   for (const TemplateNode& node : tmpl.root.children) InstantiateInto(node, *s.active, nullptr, "Scenes/" + name);
   LogInfo("Scene \"" + name + "\" activated");
   Scene& scene = *s.active;
+  Runtime::HoldFrees hold;  // the list below holds raw pointers across hooks
   for (Scene* sc : LoadedScenes()) {
     std::vector<Component*> comps;
     for (auto& o : sc->objects())
       for (auto& c : o->components())
         if (c->isActiveAndEnabled()) comps.push_back(c.get());
-    for (Component* c : comps) c->OnSceneLoaded(scene);
+    for (Component* c : comps)
+      if (c->isActiveAndEnabled()) c->OnSceneLoaded(scene);
   }
   auto cbs = s.loadedCallbacks;
   for (auto& [id, cb] : cbs) cb(scene);
@@ -187,21 +195,16 @@ void SceneManager::Reset() {
   auto& s = S();
   s.loading.clear();
   s.pendingSync.reset();
-  Runtime& rt = Runtime::Get();
-  for (Scene* sc : {s.active.get(), s.persistent.get()})
-    for (GameObject* root : sc->GetRootGameObjects()) rt.DestroyNow(root);
-  rt.FlushDestroyed();
-  s.active = std::make_unique<Scene>("Untitled");
-  s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+  // Objects that destruction hooks create meanwhile are destroyed in the next round.
+  for (int round = 0; round < 8; round++) {
+    if (round > 0 && s.active->objects().empty() && s.persistent->objects().empty()) break;
+    ReplaceScenes({{&s.active, "Untitled"}, {&s.persistent, "DontDestroyOnLoad"}});
+  }
 }
 
 Scene& SceneManager::NewEmptyScene(const std::string& name) {
-  auto& s = S();
-  Runtime& rt = Runtime::Get();
-  for (GameObject* root : s.active->GetRootGameObjects()) rt.DestroyNow(root);
-  rt.FlushDestroyed();
-  s.active = std::make_unique<Scene>(name);
-  return *s.active;
+  ReplaceScenes({{&S().active, name}});
+  return *S().active;
 }
 
 }  // namespace engine

@@ -54,8 +54,8 @@ class Scene {
   // Runtime use: take an object into this scene, or hand one out.
   void Adopt(std::unique_ptr<GameObject> go);
   std::unique_ptr<GameObject> Release(GameObject* go);
-  // Frees every listed object of this scene in one pass.
-  void FreeAll(const std::vector<GameObject*>& objects);
+  // Lets go of every object whose destruction is under way, in one pass; the runtime frees them.
+  void ForgetDying();
 
  private:
   friend class SceneManager;

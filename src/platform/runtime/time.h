@@ -6,13 +6,14 @@ namespace engine {
 
 class Time {
  public:
-  // Scaled seconds of this frame (the fixed step inside FixedUpdate).
-  static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  // Inside a fixed step (FixedUpdate, contacts, sequences resumed by a fixed-step wait) deltaTime is the
+  // fixed step and time the fixed-step time.
+  static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }  // scaled seconds
   static float unscaledDeltaTime() { return unscaledDeltaTime_; }
-  static float time() { return static_cast<float>(time_); }            // scaled seconds since start
+  static float time() { return static_cast<float>(timeDouble()); }  // scaled seconds since start
   static float unscaledTime() { return static_cast<float>(unscaledTime_); }
   static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
-  static double timeDouble() { return time_; }
+  static double timeDouble() { return inFixedStep_ ? fixedTime_ : time_; }
   static double realtimeDouble() { return realtime_; }
   static float fixedDeltaTime() { return fixedDeltaTime_; }
   static float fixedTime() { return static_cast<float>(fixedTime_); }
