@@ -1,13 +1,26 @@
 #include "screens/types.h"
 
 #include "level/types.h"
+#include "screens/cheat_tools.h"
 #include "screens/effect_btn.h"
 #include "screens/effect_tween.h"
+#include "screens/game_play_ui.h"
+#include "screens/lose_ui.h"
+#include "screens/setting_ui.h"
 #include "screens/slider_component.h"
 #include "screens/time_valid.h"
+#include "screens/ui_controller.h"
+#include "screens/win_ui.h"
 
 void RegisterScreensTypes() {
   RegisterLevelTypes();
+  UIController::StaticType();
+  GamePlayUI::StaticType();
+  WinUI::StaticType();
+  LoseUI::StaticType();
+  SettingUI::StaticType();
+  CheatButton::StaticType();
+  CheatPopup::StaticType();
   EffectTween::StaticType();
   SliderComponent::StaticType();
   TimeValid::StaticType();

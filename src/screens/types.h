@@ -1,3 +1,4 @@
 #pragma once
-// Registers every component and record type of the screens library, and of those below it (idempotent).
+// Registers every component type of the screens library (and of the libraries it builds on), so
+// that content naming them can be read. Idempotent.
 void RegisterScreensTypes();

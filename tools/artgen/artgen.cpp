@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "canvas.h"
+#include "screens_art.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +19,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using artgen::Canvas;
+using artgen::RGBA;
 
 namespace {
-
-struct RGBA {
-  float r, g, b, a;
-};
 
 constexpr RGBA kWhite{1, 1, 1, 1};
 constexpr RGBA kInk{0.13f, 0.14f, 0.17f, 1};
@@ -33,74 +34,6 @@ constexpr RGBA kRim{0.78f, 0.80f, 0.84f, 1};
 constexpr RGBA kDirt{0.55f, 0.38f, 0.24f, 1};
 constexpr RGBA kDirtDark{0.47f, 0.31f, 0.19f, 1};
 constexpr RGBA kInkEdge{0.47f, 0.50f, 0.60f, 1};
-
-// A canvas in straight (not premultiplied) colour, painted with "over" blending.
-class Canvas {
- public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, RGBA{0, 0, 0, 0}) {}
-  int width() const { return w_; }
-  int height() const { return h_; }
-
-  // Paints where inside(x, y) holds, with coverage from 4x4 samples per pixel. Coordinates are
-  // pixels, origin at the top-left.
-  void Fill(const std::function<bool(float, float)>& inside, RGBA c) {
-    for (int y = 0; y < h_; y++)
-      for (int x = 0; x < w_; x++) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; sy++)
-          for (int sx = 0; sx < 4; sx++)
-            if (inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4)) hits++;
-        if (hits) Over(x, y, c, hits / 16.0f);
-      }
-  }
-  void Circle(float cx, float cy, float r, RGBA c) {
-    Fill([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
-  }
-  void Ring(float cx, float cy, float r0, float r1, RGBA c) {
-    Fill([=](float x, float y) {
-      float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-      return d <= r1 * r1 && d >= r0 * r0;
-    }, c);
-  }
-  void Rect(float x0, float y0, float x1, float y1, RGBA c) {
-    Fill([=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
-  }
-  // A segment with round ends.
-  void Capsule(float ax, float ay, float bx, float by, float r, RGBA c) {
-    Fill([=](float x, float y) {
-      float dx = bx - ax, dy = by - ay;
-      float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-      float px = ax + t * dx - x, py = ay + t * dy - y;
-      return px * px + py * py <= r * r;
-    }, c);
-  }
-  void Set(int x, int y, RGBA c) { px_[static_cast<size_t>(y) * w_ + x] = c; }
-
-  std::vector<uint32_t> Pixels() const {
-    std::vector<uint32_t> out(px_.size());
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (size_t i = 0; i < px_.size(); i++) {
-      const RGBA& p = px_[i];
-      // Fully transparent pixels carry no colour, so the files stay small and exact.
-      out[i] = p.a <= 0 ? 0 : byte(p.r) | byte(p.g) << 8 | byte(p.b) << 16 | byte(p.a) << 24;
-    }
-    return out;
-  }
-
- private:
-  void Over(int x, int y, RGBA c, float coverage) {
-    RGBA& d = px_[static_cast<size_t>(y) * w_ + x];
-    float sa = c.a * coverage;
-    float oa = sa + d.a * (1 - sa);
-    if (oa <= 0) return;
-    d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
-    d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
-    d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
-    d.a = oa;
-  }
-  int w_, h_;
-  std::vector<RGBA> px_;
-};
 
 Canvas White() {
   Canvas c(32, 32);
@@ -188,10 +121,7 @@ Canvas Ink() {
   return c;
 }
 
-struct Art {
-  const char* name;
-  Canvas (*make)();
-};
+using artgen::Art;
 const Art kArt[] = {{"white", White},   {"circle", CircleArt}, {"flag", Flag},
                     {"ground", Ground}, {"bike_0", Bike},      {"checker", Checker},
                     {"ink", Ink}};
@@ -264,6 +194,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out, ec);
   for (const Art& a : kArt)
+    if (!Save(a.make(), out / (std::string(a.name) + ".png"))) return 1;
+  for (const Art& a : artgen::ScreensArt())
     if (!Save(a.make(), out / (std::string(a.name) + ".png"))) return 1;
   return 0;
 }

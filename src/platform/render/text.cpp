@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Dropped whole when it grows past this: texts that change every frame must not pile up.
 constexpr size_t kMaxCached = 512;
 
@@ -23,8 +24,8 @@ struct TextCache {
   std::mutex mutex;
   bool initTried = false;
   bool ready = false;
-  std::map<int, TTF_Font*> fonts;
-  std::map<std::tuple<std::string, int, uint32_t>, std::shared_ptr<Texture>> textures;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts;  // by size and bold
+  std::map<std::tuple<std::string, int, uint32_t, bool>, std::shared_ptr<Texture>> textures;
 };
 
 TextCache& Cache() {
@@ -32,7 +33,7 @@ TextCache& Cache() {
   return *c;
 }
 
-TTF_Font* FontFor(TextCache& c, int size) {
+TTF_Font* FontFor(TextCache& c, int size, bool bold) {
   if (!c.initTried) {
     c.initTried = true;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
@@ -42,14 +43,19 @@ TTF_Font* FontFor(TextCache& c, int size) {
     c.ready = true;
   }
   if (!c.ready) return nullptr;
-  if (auto it = c.fonts.find(size); it != c.fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(kFontPath, size);
+  if (auto it = c.fonts.find({size, bold}); it != c.fonts.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? kBoldFontPath : kFontPath, size);
+  if (!f && bold) {
+    // Without the bold face the regular one stands in, made bold by the font library.
+    f = TTF_OpenFont(kFontPath, size);
+    if (f) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
   if (!f) {
     if (c.fonts.empty()) LogError(std::string("Text: cannot open the font \"") + kFontPath + "\": " + TTF_GetError());
     c.ready = c.ready && !c.fonts.empty();
     return nullptr;
   }
-  c.fonts[size] = f;
+  c.fonts[{size, bold}] = f;
   return f;
 }
 
@@ -57,14 +63,14 @@ int ClampSize(int s) { return s < 1 ? 1 : (s > 512 ? 512 : s); }
 
 }  // namespace
 
-std::shared_ptr<Texture> TextRasterizer::Render(const std::string& text, int pixelSize, Color color) {
+std::shared_ptr<Texture> TextRasterizer::Render(const std::string& text, int pixelSize, Color color, bool bold) {
   if (text.empty()) return nullptr;
   pixelSize = ClampSize(pixelSize);
   TextCache& c = Cache();
   std::lock_guard l(c.mutex);
-  auto key = std::make_tuple(text, pixelSize, PackColor(color));
+  auto key = std::make_tuple(text, pixelSize, PackColor(color), bold);
   if (auto it = c.textures.find(key); it != c.textures.end()) return it->second;
-  TTF_Font* font = FontFor(c, pixelSize);
+  TTF_Font* font = FontFor(c, pixelSize, bold);
   if (!font) return nullptr;
   SDL_Color col{255, 255, 255, 255};
   // Rendered in white and tinted per pixel below, so colour and alpha come out exact.
@@ -96,11 +102,11 @@ std::shared_ptr<Texture> TextRasterizer::Render(const std::string& text, int pix
   return tex;
 }
 
-Vector2 TextRasterizer::Measure(const std::string& text, int pixelSize) {
+Vector2 TextRasterizer::Measure(const std::string& text, int pixelSize, bool bold) {
   if (text.empty()) return {0, 0};
   TextCache& c = Cache();
   std::lock_guard l(c.mutex);
-  TTF_Font* font = FontFor(c, ClampSize(pixelSize));
+  TTF_Font* font = FontFor(c, ClampSize(pixelSize), bold);
   if (!font) return {0, 0};
   // Lines are measured one by one, as the wrapped renderer lays them out.
   int width = 0, lines = 0;

@@ -9,7 +9,7 @@ namespace engine {
 
 ENGINE_DEFINE_COMPONENT(Graphic, Component, color, raycastTarget)
 ENGINE_DEFINE_COMPONENT(Image, Graphic, sprite, type, fillMethod, fillOrigin, fillAmount)
-ENGINE_DEFINE_COMPONENT(Text, Graphic, text, fontSize, alignment)
+ENGINE_DEFINE_COMPONENT(Text, Graphic, text, fontSize, alignment, bold, shadowColor, shadowOffset)
 
 namespace {
 
@@ -125,11 +125,12 @@ void Text::Draw(const UiDrawContext& ctx, DrawList& list) {
   Color c = Faded(color, ctx.alpha);
   if (c.a <= 0 || text.empty()) return;
   int px = std::max(1, static_cast<int>(std::lround(fontSize * ctx.scale)));
-  if (!cached_ || cachedText_ != text || cachedPixels_ != px) {
-    // Rasterised in white once per text and size; the colour and alpha tint it when drawn.
-    cached_ = TextRasterizer::Render(text, px, Color::White());
+  if (!cached_ || cachedText_ != text || cachedPixels_ != px || cachedBold_ != bold) {
+    // Rasterised in white once per text, size and face; the colour and alpha tint it when drawn.
+    cached_ = TextRasterizer::Render(text, px, Color::White(), bold);
     cachedText_ = text;
     cachedPixels_ = px;
+    cachedBold_ = bold;
   }
   if (!cached_) return;
   Vector2 size(cached_->width() / ctx.scale, cached_->height() / ctx.scale);  // canvas units
@@ -138,6 +139,12 @@ void Text::Draw(const UiDrawContext& ctx, DrawList& list) {
   int col = a % 3, row = a / 3;
   float x = col == 0 ? mn.x : col == 1 ? (mn.x + mx.x - size.x) * 0.5f : mx.x - size.x;
   float yTop = row == 0 ? mx.y : row == 1 ? (mn.y + mx.y + size.y) * 0.5f : mn.y + size.y;
+  if (shadowColor.a > 0) {
+    Color sc = shadowColor;
+    sc.a *= c.a;
+    Vector2 o = shadowOffset;
+    AddQuad(ctx, list, Vector2(x, yTop - size.y) + o, Vector2(x + size.x, yTop) + o, sc, cached_.get(), {0, 0}, {1, 1});
+  }
   AddQuad(ctx, list, {x, yTop - size.y}, {x + size.x, yTop}, c, cached_.get(), {0, 0}, {1, 1});
 }
 

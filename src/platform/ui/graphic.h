@@ -57,13 +57,17 @@ class Image : public Graphic {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                         LowerLeft, LowerCenter, LowerRight };
 
-// One or more lines of text in the bundled font; the size is in canvas units.
+// One or more lines of text in the bundled font; the size is in canvas units. A shadow with some
+// alpha is drawn under the text, moved by shadowOffset (canvas units), and fades with it.
 class Text : public Graphic {
   ENGINE_COMPONENT(Text)
  public:
   std::string text;
   int fontSize = 40;
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool bold = false;
+  Color shadowColor{0, 0, 0, 0};
+  Vector2 shadowOffset{0, -4};
 
   void SetText(std::string t) { text = std::move(t); }
   void SetAlpha(float a) { color.a = a; }
@@ -73,6 +77,7 @@ class Text : public Graphic {
   std::shared_ptr<Texture> cached_;
   std::string cachedText_;
   int cachedPixels_ = 0;
+  bool cachedBold_ = false;
 };
 
 }  // namespace engine
