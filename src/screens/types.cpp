@@ -7,7 +7,10 @@
 #include "screens/game_play_ui.h"
 #include "screens/lose_ui.h"
 #include "screens/setting_ui.h"
+#include "screens/shop_window.h"
+#include "screens/skin_item.h"
 #include "screens/slider_component.h"
+#include "screens/tab_system.h"
 #include "screens/time_valid.h"
 #include "screens/ui_controller.h"
 #include "screens/win_ui.h"
@@ -25,4 +28,10 @@ void RegisterScreensTypes() {
   SliderComponent::StaticType();
   TimeValid::StaticType();
   effectBtn::StaticType();
+  Kessle::UI::TabItem::StaticType();
+  Kessle::UI::TabSystem::StaticType();
+  TabItemShop::StaticType();
+  SkinItem::StaticType();
+  SkinItemGroup::StaticType();
+  ShopWindow::StaticType();
 }
