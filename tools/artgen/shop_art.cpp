@@ -40,10 +40,6 @@ constexpr float kIconMargin = 10;
 constexpr float kRideSpeed = 2.2f;
 constexpr float kRideClimb = 0.45f;
 
-std::function<RGBA(float, float)> Vertical(RGBA top, RGBA bottom, float y0, float y1) {
-  return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
-}
-
 std::optional<Json> ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return std::nullopt;
