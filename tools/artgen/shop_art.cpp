@@ -27,8 +27,8 @@ constexpr RGBA kSheetBottom{0.88f, 0.92f, 0.98f, 1};
 constexpr RGBA kTileLip{0.66f, 0.73f, 0.85f, 1};
 constexpr RGBA kTileRim{0.82f, 0.88f, 0.96f, 1};
 constexpr RGBA kTileBottom{0.92f, 0.95f, 1.0f, 1};
-constexpr RGBA kInsetTop{0.74f, 0.87f, 0.98f, 1};
-constexpr RGBA kInsetBottom{0.87f, 0.94f, 1.0f, 1};
+constexpr RGBA kInsetTop{0.60f, 0.78f, 0.95f, 1};
+constexpr RGBA kInsetBottom{0.80f, 0.90f, 0.99f, 1};
 // A locked item: its outline in one flat slate.
 constexpr RGBA kLockedShade{0.30f, 0.35f, 0.47f, 1};
 
@@ -194,6 +194,8 @@ std::vector<Piece> TrailPieces(const Json& root, const std::string& path) {
     square.order = order;
     square.points = {{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}};
     square.colour = Mix(c0, c1, t);
+    // A little more opaque than on the road, where many overlap: a picture shows each one once.
+    square.colour.a = std::min(1.0f, square.colour.a * 1.3f);
     particles.push_back(std::move(square));
   }
   out.assign(particles.rbegin(), particles.rend());
@@ -203,7 +205,8 @@ std::vector<Piece> TrailPieces(const Json& root, const std::string& path) {
 // Paints pieces fitted into the canvas; `flat` paints every piece in one colour, grown by `grow`
 // pixels so that it covers the coloured picture exactly (the locked picture lies over it).
 void Paint(Canvas& canvas, std::vector<Piece> pieces, std::optional<RGBA> flat, float grow) {
-  if (flat) std::erase_if(pieces, [](const Piece& p) { return p.colour.a < 0.25f; });
+  // The locked picture covers every piece that shows at all.
+  if (flat) std::erase_if(pieces, [](const Piece& p) { return p.colour.a < 0.05f; });
   if (pieces.empty()) return;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (const Piece& p : pieces)
@@ -231,7 +234,12 @@ void Paint(Canvas& canvas, std::vector<Piece> pieces, std::optional<RGBA> flat, 
         shape = Union(shape, CapsuleShape(a.first, a.second, b.first, b.second, radius));
       }
     }
-    canvas.Fill(shape, flat ? *flat : piece.colour);
+    // Tested against the piece's box first: most of the canvas is far from any one piece.
+    float bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
+    for (auto [x, y] : pts) bx0 = std::min(bx0, x), bx1 = std::max(bx1, x), by0 = std::min(by0, y), by1 = std::max(by1, y);
+    bx0 -= radius + 1, by0 -= radius + 1, bx1 += radius + 1, by1 += radius + 1;
+    canvas.Fill([=](float x, float y) { return x >= bx0 && x <= bx1 && y >= by0 && y <= by1 && shape(x, y); },
+                flat ? *flat : piece.colour);
   }
 }
 
@@ -247,7 +255,7 @@ Canvas Picture(const std::vector<Piece>& pieces, bool locked) {
 // The bottom sheet that holds the tabs, the list and the buy buttons; it runs off the screen's
 // bottom edge, so only its top corners are round.
 Canvas Sheet() {
-  const float w = 1080, h = 1180, r = 72, run = h + 2 * r;
+  const float w = 1080, h = 1290, r = 72, run = h + 2 * r;
   Canvas c(static_cast<int>(w), static_cast<int>(h));
   c.Fill(RoundRectShape(0, 0, w, run, r), kSheetShadow);
   c.Fill(RoundRectShape(0, 12, w, run, r), kSheetRim);
@@ -257,17 +265,17 @@ Canvas Sheet() {
 
 // A tile: a raised card with a lip below it.
 Canvas Tile() {
-  Canvas c(280, 300);
-  c.Fill(RoundRectShape(0, 14, 280, 300, 44), kTileLip);
-  c.Fill(RoundRectShape(0, 0, 280, 286, 44), kTileRim);
-  c.Fill(RoundRectShape(7, 7, 273, 279, 37), Vertical(kWhite, kTileBottom, 7, 279));
+  Canvas c(300, 320);
+  c.Fill(RoundRectShape(0, 14, 300, 320, 46), kTileLip);
+  c.Fill(RoundRectShape(0, 0, 300, 306, 46), kTileRim);
+  c.Fill(RoundRectShape(7, 7, 293, 299, 39), Vertical(kWhite, kTileBottom, 7, 299));
   return c;
 }
 
 // The tile's display window behind the item's picture.
 Canvas TileInset() {
-  Canvas c(248, 170);
-  c.Fill(RoundRectShape(0, 0, 248, 170, 30), Vertical(kInsetTop, kInsetBottom, 0, 170));
+  Canvas c(266, 180);
+  c.Fill(RoundRectShape(0, 0, 266, 180, 32), Vertical(kInsetTop, kInsetBottom, 0, 180));
   return c;
 }
 
@@ -278,11 +286,11 @@ Shape CheckShape(float cx, float cy, float k) {
 
 // The selected item's frame: a green ring round the tile's face and a check badge at its corner.
 Canvas TileSelected() {
-  Canvas c(280, 300);
-  c.Fill(Minus(RoundRectShape(0, 0, 280, 286, 44), RoundRectShape(11, 11, 269, 275, 33)), kGreen);
-  c.Circle(236, 44, 38, kWhite);
-  c.Circle(236, 44, 32, kGreen);
-  c.Fill(CheckShape(236, 44, 1.1f), kWhite);
+  Canvas c(300, 320);
+  c.Fill(Minus(RoundRectShape(0, 0, 300, 306, 46), RoundRectShape(11, 11, 289, 295, 35)), kGreen);
+  c.Circle(254, 46, 38, kWhite);
+  c.Circle(254, 46, 32, kGreen);
+  c.Fill(CheckShape(254, 46, 1.1f), kWhite);
   return c;
 }
 
