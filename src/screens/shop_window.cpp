@@ -58,9 +58,8 @@ void SkinItemGroup::SetData(const CellData& cell) {
   for (size_t i = 0; i < n; i++) {
     SkinItem* tile = listItem[i].Get();
     if (!tile) continue;
-    // Shown first: a tile's first enabling wires it before it is filled.
-    Extension::Show(tile);
     tile->SetData(cell.dictData[i]);
+    Extension::Show(tile);
   }
 }
 
