@@ -303,40 +303,30 @@ void AdsMediationController::Finished(const std::function<void()>& call) {
   else Enqueue(call);
 }
 
-void AdsMediationController::AdsMediation_OnInterstitialClosed() {
+void AdsMediationController::FullScreenEnded(bool interstitial) {
   MarkLastFullscreenAdsShown();
   {
     std::lock_guard lock(namesMutex);
-    loadedInterstitialNetwork = TessaryConstants::AD_NETWORK_NAME_NONE;
+    (interstitial ? loadedInterstitialNetwork : loadedRewardedNetwork) = TessaryConstants::AD_NETWORK_NAME_NONE;
   }
-  LoadInterstitial();
+  if (interstitial) LoadInterstitial();
+  else LoadRewardedAds();
+}
+
+void AdsMediationController::InterstitialEnded(bool closed) {
+  FullScreenEnded(true);
   // Taken when it runs, so one show answers once.
-  Finished([this] {
-    if (auto cb = std::exchange(onIntersititalFinished, nullptr)) cb(true);
+  Finished([this, closed] {
+    if (auto cb = std::exchange(onIntersititalFinished, nullptr)) cb(closed);
   });
   g_isFullScreenAdsShowing = false;
 }
 
-void AdsMediationController::AdsMediation_OnInterstitialDisplayFailed() {
-  MarkLastFullscreenAdsShown();
-  {
-    std::lock_guard lock(namesMutex);
-    loadedInterstitialNetwork = TessaryConstants::AD_NETWORK_NAME_NONE;
-  }
-  LoadInterstitial();
-  Finished([this] {
-    if (auto cb = std::exchange(onIntersititalFinished, nullptr)) cb(false);
-  });
-  g_isFullScreenAdsShowing = false;
-}
+void AdsMediationController::AdsMediation_OnInterstitialClosed() { InterstitialEnded(true); }
+void AdsMediationController::AdsMediation_OnInterstitialDisplayFailed() { InterstitialEnded(false); }
 
 void AdsMediationController::AdsMediation_OnRewardedDisplayFailed() {
-  MarkLastFullscreenAdsShown();
-  {
-    std::lock_guard lock(namesMutex);
-    loadedRewardedNetwork = TessaryConstants::AD_NETWORK_NAME_NONE;
-  }
-  LoadRewardedAds();
+  FullScreenEnded(false);
   Finished([this] {
     onRewardedFinished = nullptr;
     if (auto cb = std::exchange(onRewardedShowFailed, nullptr)) cb();
@@ -353,12 +343,7 @@ engine::Routine AdsMediationController::InvokeRewardedClosedWithDelay() {
 }
 
 void AdsMediationController::AdsMediation_OnRewardedClosed() {
-  MarkLastFullscreenAdsShown();
-  {
-    std::lock_guard lock(namesMutex);
-    loadedRewardedNetwork = TessaryConstants::AD_NETWORK_NAME_NONE;
-  }
-  LoadRewardedAds();
+  FullScreenEnded(false);
   StartOrQueue(InvokeRewardedClosedWithDelay());
 }
 

@@ -115,6 +115,9 @@ class AdsMediationController : public engine::Component {
   // Starts `r` now on the main thread, else queues it.
   void StartOrQueue(engine::Routine r);
   void Finished(const std::function<void()>& call);
+  // The time mark, no network loaded, and the next load of the format, where the event arrived.
+  void FullScreenEnded(bool interstitial);
+  void InterstitialEnded(bool closed);
 
   int bannerShowingBalance_ = 0;
   // Set and run on the main thread only.

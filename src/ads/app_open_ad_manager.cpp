@@ -5,7 +5,6 @@
 #include "ads/ads_mediation_controller.h"
 #include "ads/tessary_app_settings.h"
 #include "core/singleton.h"
-#include "core/utility_game.h"
 #include "platform/runtime/log.h"
 #include "platform/sdk/attribution_sdk.h"
 

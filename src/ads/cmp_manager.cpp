@@ -1,5 +1,6 @@
 #include "ads/cmp_manager.h"
 
+#include "ads/ads_mediation_controller.h"
 #include "core/singleton.h"
 #include "platform/runtime/log.h"
 #include "platform/sdk/consent_platform.h"
@@ -14,12 +15,20 @@ std::function<void(std::optional<bool>)> CMPManager::_onConsentValidated;
 
 namespace {
 const bool kResetRegistered = (core_detail::OnRuntimeReset([] { CMPManager::ShowConsentForm(nullptr); }), true);
+
+// The platform may answer on its own thread; the flow and its caller go on on the main thread.
+void OnMain(std::function<void()> f) {
+  if (AdsMediationController* c = AdsMediationController::Instance()) c->RunOnMainThread(std::move(f));
+  else f();
 }
+}  // namespace
 
 void CMPManager::ShowConsentForm(std::function<void(std::optional<bool>)> onConsentValidated) {
   _onConsentValidated = std::move(onConsentValidated);
   if (!_onConsentValidated) return;
-  ConsentPlatform::RequestConsentInfoUpdate(false, [](std::string error) { OnConsentInfoUpdated(error); });
+  ConsentPlatform::RequestConsentInfoUpdate(false, [](std::string error) {
+    OnMain([error] { OnConsentInfoUpdated(error); });
+  });
 }
 
 void CMPManager::Answer(std::optional<bool> consent) {
@@ -37,12 +46,14 @@ void CMPManager::OnConsentInfoUpdated(const std::string& consentError) {
   ConsentStatus status = ConsentPlatform::Status();
   if (status == ConsentStatus::Required) {
     ConsentPlatform::LoadAndShowForm([](std::string error, bool) {
-      if (!error.empty()) {
-        engine::LogError("OnConsentInfoUpdated === ConsentForm load error: " + error);
-        Answer(std::nullopt);
-        return;
-      }
-      Answer(ConsentPlatform::Choice() == ConsentChoice::Accepted);
+      OnMain([error] {
+        if (!error.empty()) {
+          engine::LogError("OnConsentInfoUpdated === ConsentForm load error: " + error);
+          Answer(std::nullopt);
+          return;
+        }
+        Answer(ConsentPlatform::Choice() == ConsentChoice::Accepted);
+      });
     });
     return;
   }

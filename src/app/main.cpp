@@ -7,6 +7,7 @@
 
 #include "ads/ads_startup.h"
 #include "app/options.h"
+#include "app/physics_outlines.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/content.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   engine::AudioSystem::Get().backend();
 
   engine::Runtime& runtime = engine::Runtime::Get();
+  app::PhysicsOutlines::Install();
   RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
@@ -160,5 +162,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!cl->reportFile.empty() && !WriteReport(cl->reportFile, ran)) status = 1;
+  // Scenes go now, in the runtime's order, not with the process's static objects.
+  runtime.Reset();
   return status;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/type_resources.h"
+#include "core/type_resources.h"
 #include "platform/runtime/reflection.h"
 #include "platform/store/scrambled_store.h"
 
@@ -71,6 +71,8 @@ class Inventory {
   std::vector<ItemStack> fragments;
   std::vector<int32_t> skinBought;
   std::vector<int32_t> trailBought;
+
+  bool IsEmptyArtifact() const { return artifacts.empty(); }
 
   ENGINE_REFLECT(Inventory)
 };

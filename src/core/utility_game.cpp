@@ -136,6 +136,16 @@ DateTime UtilityGame::ConvertStringTime(const std::string& time) {
   return *dt;
 }
 
+std::vector<Item> UtilityGame::GetItemsFromString(std::string_view data) {
+  std::vector<Item> items;
+  for (;;) {
+    size_t tilde = data.find('~');
+    items.emplace_back(data.substr(0, tilde));
+    if (tilde == std::string_view::npos) return items;
+    data.remove_prefix(tilde + 1);
+  }
+}
+
 bool UtilityGame::IsNoneConnectInternet() {
   return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
 }

@@ -3,10 +3,12 @@
 // string formatter, small parsers, and the player record's load and save.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "core/date_time.h"
+#include "core/item.h"
 
 class DataCreatePlayer;
 
@@ -46,6 +48,9 @@ class UtilityGame {
   }
   // 14 digits yyyyMMddHHmmss, no time zone. Throws std::invalid_argument when it is not such a text.
   static DateTime ConvertStringTime(const std::string& time);
+  // One Item per piece between "~" (empty pieces included), in order. A piece that is not an item
+  // text throws std::invalid_argument and no list is returned.
+  static std::vector<Item> GetItemsFromString(std::string_view data);
   static int32_t GetEnemyID(int32_t id) { return id + 1000; }
   static bool IsNoneConnectInternet();
 

@@ -1,20 +1,30 @@
 #include "level/level_services.h"
 
+#include "analytics/base_tracking.h"
+#include "analytics/firebase_tracking_base.h"
+
 namespace level {
 
 namespace {
 
 // Forwards to the analytics facade and the ad API.
-// ADAPTER: the level events of the analytics facade and the banner call of the ad API are being
-// built on their own branches; until they are merged these calls go nowhere. Wire them here:
-//   BaseTracking::Instance()->firebase()->EventLevelCheck(eventName, levelNumber);
-//   BaseTracking::Instance()->firebase()->LevelFailedTrackKingAdjust(levelNumber);
+// ADAPTER: the ad API's banner call is being built on its own branch; wire it here when it lands:
 //   AdsManager::Instance()->LoadBannerAds();
 class DefaultServices : public ILevelServices {
  public:
-  void EventLevelCheck(const std::string&, int) override {}
-  void LevelFailed(int) override {}
+  void EventLevelCheck(const std::string& eventName, int levelNumber) override {
+    if (FirebaseTrackingBase* f = Facade()) f->EventLevelCheck(eventName, levelNumber);
+  }
+  void LevelFailed(int levelNumber) override {
+    if (FirebaseTrackingBase* f = Facade()) f->LevelFailedTrackKingAdjust(levelNumber);
+  }
   void LoadBannerAds() override {}
+
+ private:
+  static FirebaseTrackingBase* Facade() {
+    BaseTracking* tracking = BaseTracking::Instance();
+    return tracking ? tracking->firebase() : nullptr;
+  }
 };
 
 DefaultServices& Default() {

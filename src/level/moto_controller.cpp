@@ -23,6 +23,13 @@ using Parlow::Sound::SoundName;
 ENGINE_DEFINE_COMPONENT(MotoController, engine::Component, fontWheel, backWheel, motorFont, motorBack, speedF, speedB,
                         torqueF, torqueB, TractionFont, TractionBack, doneDrawing, animator, boxCantDraw, finish, boom,
                         death, human, tire_front, tire_back, motorList, trailList, camShopTranform)
+ENGINE_DEFINE_COMPONENT(BikeWheel, engine::Component)
+
+void BikeWheel::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  engine::Transform* parent = transform().parent();
+  MotoController* bike = parent ? parent->gameObject().GetComponentInParent<MotoController>() : nullptr;
+  if (bike && bike->gameObject().activeInHierarchy()) bike->OnCollisionEnter2D(collision);
+}
 
 void MotoController::Awake() {
   if (!fontWheel) fontWheel = level::JointTo(gameObject(), tire_front.Get());
@@ -112,30 +119,13 @@ void MotoController::SetTrail(int32_t id) {
 void MotoController::FixedUpdate() {
   const float axis = engine::Input::GetAxisRaw("Horizontal");
   if (axis > 0 || doneDrawing) {
-    if (TractionFont && fontWheel) {
-      motorFont.motorSpeed = speedF * kFrontFactor;
-      motorFont.maxMotorTorque = torqueF * kFrontFactor;
-      fontWheel->SetMotor(motorFont);
-    }
-    if (TractionBack && backWheel) {
-      motorBack.motorSpeed = speedF;
-      motorBack.maxMotorTorque = torqueF;
-      backWheel->SetMotor(motorBack);
-    }
+    level::Drive(fontWheel.Get(), motorFont, TractionFont, speedF * kFrontFactor, torqueF * kFrontFactor);
+    level::Drive(backWheel.Get(), motorBack, TractionBack, speedF, torqueF);
   } else if (axis < 0) {
-    if (TractionFont && fontWheel) {
-      motorFont.motorSpeed = speedB;
-      motorFont.maxMotorTorque = torqueB;
-      fontWheel->SetMotor(motorFont);
-    }
-    if (TractionBack && backWheel) {
-      motorBack.motorSpeed = speedB;
-      motorBack.maxMotorTorque = torqueB;
-      backWheel->SetMotor(motorBack);
-    }
+    level::Drive(fontWheel.Get(), motorFont, TractionFont, speedB, torqueB);
+    level::Drive(backWheel.Get(), motorBack, TractionBack, speedB, torqueB);
   } else {
-    if (fontWheel) fontWheel->useMotor = false;
-    if (backWheel) backWheel->useMotor = false;
+    level::Coast(fontWheel.Get(), backWheel.Get());
   }
 
   boom = glm::dot(transform().up(), Vector3(0, -1, 0)) > kUpsideDown;

@@ -67,3 +67,11 @@ class MotoController : public SingletonMono<MotoController> {
   int32_t shownSkin_ = -1;
   int32_t shownTrail_ = -1;
 };
+
+// On each of the bike's wheels: a wheel is a body of its own, and what it touches is touched by the
+// bike, so its contacts are the bike's contacts.
+class BikeWheel : public engine::Component {
+  ENGINE_COMPONENT(BikeWheel)
+ public:
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+};

@@ -43,19 +43,11 @@ void OrtherCar::FixedUpdate() {
       checkLock = true;
       for (Rigidbody2D* body : {rb.Get(), FontRB.Get(), BackRB.Get()}) Freeze(body, RigidbodyConstraints2D::None);
     }
-    if (TractionFont && fontWheel) {
-      motorFont.motorSpeed = speedF;
-      motorFont.maxMotorTorque = torqueF;
-      fontWheel->SetMotor(motorFont);
-    }
-    if (TractionBack && backWheel) {
-      motorBack.motorSpeed = speedF;
-      motorBack.maxMotorTorque = torqueF;
-      backWheel->SetMotor(motorBack);
-    }
+    // The same speed and torque on both wheels: the car's front wheel has no factor.
+    level::Drive(fontWheel.Get(), motorFont, TractionFont, speedF, torqueF);
+    level::Drive(backWheel.Get(), motorBack, TractionBack, speedF, torqueF);
   } else {
-    if (fontWheel) fontWheel->useMotor = false;
-    if (backWheel) backWheel->useMotor = false;
+    level::Coast(fontWheel.Get(), backWheel.Get());
   }
   boom = glm::dot(transform().up(), engine::Vector3(0, -1, 0)) > kUpsideDown;
 }

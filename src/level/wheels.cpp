@@ -11,4 +11,16 @@ engine::WheelJoint2D* JointTo(const engine::GameObject& owner, const engine::Gam
   return nullptr;
 }
 
+void Drive(engine::WheelJoint2D* joint, engine::JointMotor2D& motor, bool driven, float speed, float torque) {
+  if (!driven || !joint) return;
+  motor.motorSpeed = speed;
+  motor.maxMotorTorque = torque;
+  joint->SetMotor(motor);
+}
+
+void Coast(engine::WheelJoint2D* front, engine::WheelJoint2D* back) {
+  for (engine::WheelJoint2D* joint : {front, back})
+    if (joint) joint->useMotor = false;
+}
+
 }  // namespace level

@@ -8,4 +8,10 @@ namespace level {
 // The wheel joint on `owner` whose connected body sits on `wheel`; nullptr when there is none.
 engine::WheelJoint2D* JointTo(const engine::GameObject& owner, const engine::GameObject* wheel);
 
+// A driven wheel: its working motor gets the speed and torque and is set on the joint, which engages
+// it. Nothing happens to a wheel that is not driven or has no joint.
+void Drive(engine::WheelJoint2D* joint, engine::JointMotor2D& motor, bool driven, float speed, float torque);
+// Both wheels roll freely.
+void Coast(engine::WheelJoint2D* front, engine::WheelJoint2D* back);
+
 }  // namespace level

@@ -18,6 +18,15 @@ class AdsManagerTest : public adstest::AdsTest {
   };
   // Steps frames until the card (if any) closed and one more frame passed.
   static void UntilSettled(double seconds = 8) { Seconds(seconds); }
+  // A new run with this script, test mode and removed-ads flag; the events so far are taken.
+  void Fresh(const char* script, bool test, bool removed) {
+    Restart();
+    Script(script);
+    StartAds();
+    GameManager::Instance()->isTest = test;
+    Record().isRemoveAds = removed;
+    Events();
+  }
 };
 
 TEST_F(AdsManagerTest, InterstitialMatrix) {
@@ -41,13 +50,8 @@ TEST_F(AdsManagerTest, InterstitialMatrix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    Script(c.script);
-    StartAds();
-    GameManager::Instance()->isTest = c.test;
-    Record().isRemoveAds = c.removed;
+    Fresh(c.script, c.test, c.removed);
     if (c.cooldown) Service()->lastTimeCloseInter = AdsClock::Now();
-    Events();
     int invoked = 0;
     bool returned = Api()->ShowInterstitialAds("Win_Panel", "Tap_To_Continue_Btn", [&] { ++invoked; });
     EXPECT_EQ(returned, c.returned);
@@ -97,14 +101,9 @@ TEST_F(AdsManagerTest, RewardedMatrix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    Script(c.script);
-    StartAds();
-    GameManager::Instance()->isTest = c.test;
-    Record().isRemoveAds = c.removed;
+    Fresh(c.script, c.test, c.removed);
     Options().offline = c.offline;
     Toast::ClearHistory();
-    Events();
     Calls calls;
     Api()->ShowRewardVideo("Win_Panel", "Multipleti_Gold_Reward_Btn", [&] { ++calls.finish; }, [&] { ++calls.failed; },
                            [&] { ++calls.skipped; });

@@ -10,7 +10,7 @@
 
 #include "analytics/analytics_names.h"
 #include "analytics_fixture.h"
-#include "model/type_resources.h"
+#include "core/type_resources.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/sdk/attribution_sdk.h"

@@ -98,4 +98,38 @@ TEST(HeadlessRun, RunsFramesAndWritesReportAndScreenshot) {
   EXPECT_GT(fs::file_size(shot), 0u);
 }
 
+// A level played from the command line with its recorded solution, and without any stroke.
+TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
+  struct Case {
+    std::string input;
+    std::string outcome;
+    int frames;  // the run's frames when no outcome comes: the limit
+  } cases[] = {
+      {std::string("--input ") + INKBIKE_SOURCE_DIR + "/tests/game/solutions/level2.json", "win", -1},
+      {"--frames 200", "none", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    TempDir dir;
+    fs::path report = dir.path() / "report.json";
+    Result r = RunBinary("--headless --scene GamePlay --level 2 --until-end " + c.input + " --data-dir " +
+                         (dir.path() / "data").string() + " --report " + report.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(report);
+    engine::Json j = engine::Json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["level"], 2);
+    EXPECT_EQ(j["outcome"], c.outcome);
+    ASSERT_TRUE(j["bike_position"].is_array());
+    if (c.outcome == "win") {
+      // The run stops in the frame the win is decided, at the flag.
+      EXPECT_EQ(j["frames"], j["outcome_frame"]);
+      EXPECT_GT(j["bike_position"][0].get<float>(), 3.5f);
+    } else {
+      EXPECT_EQ(j["frames"], c.frames);
+      EXPECT_EQ(j["outcome_frame"], -1);
+    }
+  }
+}
+
 }  // namespace

@@ -18,6 +18,12 @@ namespace gametest {
 
 class GameSession {
  public:
+  GameSession() = default;
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+  // The scene goes with the session, while the data folder still exists.
+  ~GameSession() { engine::Runtime::Get().Reset(); }
+
   // Loads the game scene with the level of that one-based number and runs until it is in place.
   // `script`: a pointer script (JSON text) whose frames count from this start, as in a run of the binary.
   bool Start(int levelNumber, const std::string& script = "") {

@@ -15,6 +15,7 @@ struct LevelCase {
   int level = 0;
   engine::Json solution;
   engine::Json dash;
+  friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 };
 
 engine::Json ReadJson(const std::string& path) {

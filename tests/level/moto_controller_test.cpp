@@ -116,7 +116,7 @@ TEST_F(BikeTest, DeathThrowsTheRiderUpAndLosesTheLevelOnce) {
   struct Case {
     const char* how;
     bool upsideDown;
-  } cases[] = {{"fall", false}, {"bomb", false}, {"bomb upside down", true}};
+  } cases[] = {{"fall", false}, {"bomb", false}, {"bomb upside down", true}, {"bomb under the wheel", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Play();
@@ -131,6 +131,10 @@ TEST_F(BikeTest, DeathThrowsTheRiderUpAndLosesTheLevelOnce) {
       if (c.upsideDown) {
         bomb->transform().SetPosition(Vector3(0, 0.6f, 0));
         Place(Vector3(0, 2.0f, 0), 180);
+      } else if (std::string(c.how) == "bomb under the wheel") {
+        // Low on the road: only the front wheel meets it, and the wheel is part of the bike.
+        bomb->GetComponent<engine::BoxCollider2D>()->size = engine::Vector2(0.3f, 0.2f);
+        bomb->transform().SetPosition(bike->transform().position() + Vector3(1.2f, -0.45f, 0));
       } else {
         // In the rider's way, above the front wheel.
         bomb->transform().SetPosition(bike->transform().position() + Vector3(1.0f, 0.5f, 0));

@@ -57,7 +57,7 @@ def wheel(name, pos, front):
     comps = [
         comp("Rigidbody2D", mass=WHEEL_MASS, gravityScale=2.0 if front else 1.0, collisionDetectionMode="Continuous",
              sharedMaterial="asset:Levels/Parts/TyreMaterial"),
-        comp("CircleCollider2D", radius=WHEEL_R),
+        comp("CircleCollider2D", radius=WHEEL_R), comp("BikeWheel"),
         fill(circle(WHEEL_R, 24), TYRE, ORDER_BIKE + 1),
         fill(circle(WHEEL_R - 0.07, 20), [0.30, 0.31, 0.35, 1], ORDER_BIKE + 1),
     ] + spokes + [fill(circle(0.05, 10), METAL_LIGHT, ORDER_BIKE + 3)]

@@ -3,8 +3,8 @@ solution (tests/game/solutions/level<n>.json)."""
 import math
 
 from content import comp, node
-from parts import (bush, cloud, flag, ground, hills, hint, no_draw, place, resample, sign, sun, tree, tutorial,
-                   HILL_FAR, HILL_NEAR)
+from parts import (balloon, birds, bush, cloud, flag, ground, hills, hint, mountains, no_draw, place, resample, sign,
+                   sun, tree, tutorial, HILL_FAR, HILL_NEAR)
 
 # Solution scripts: the press comes once the level is in place, the pen moves at a steady pace.
 FIRST_FRAME = 30
@@ -13,7 +13,7 @@ HOLD_FRAMES = 8
 
 
 class Level:
-    def __init__(self, number, start, flag, stroke, cam=(0.0, 0.5), tutorial=False, seed=None):
+    def __init__(self, number, start, flag, stroke, cam=(0.0, 0.5), tutorial=False, seed=None, backdrop="hills"):
         self.number = number
         self.start = start
         self.flag = flag
@@ -27,6 +27,7 @@ class Level:
         self.decor = []
         self.hide = None
         self.dash = None
+        self.backdrop_kind = backdrop
 
     # ---- Building.
     def ground(self, poly, kind="earth"):
@@ -48,7 +49,9 @@ class Level:
 
     # ---- Output.
     def template(self):
-        cam = node("Camera", pos=(self.cam[0], self.cam[1], -10))
+        # The view is about 10 units wide: centred between the bike's tail and the flag's banner.
+        cam_x = round(((self.start[0] - 0.9) + (self.flag[0] + 0.65)) / 2, 2)
+        cam = node("Camera", pos=(cam_x, self.cam[1], -10))
         start = node("Start", pos=self.start)
         children = [cam, start, flag(self.flag), hint(self.stroke)]
         if self.tutorial:
@@ -69,12 +72,25 @@ class Level:
 
     def backdrop(self):
         s = self.seed
-        out = [hills("HillsFar", -2.2 + (s % 3) * 0.3, HILL_FAR, s, -95, amp=1.2),
-               hills("HillsNear", -3.4 + (s % 2) * 0.4, HILL_NEAR, s + 1, -92, amp=0.7),
-               cloud("Cloud0", -3.2 + (s % 5) * 0.4, 5.6 - (s % 3) * 0.3, 0.9),
-               cloud("Cloud1", 2.6 - (s % 4) * 0.3, 6.6 - (s % 2) * 0.4, 0.7)]
+        out = []
+        if self.backdrop_kind == "mountains":
+            out.append(mountains("Mountains", s, -2.6))
+            out.append(hills("HillsNear", -3.6 + (s % 2) * 0.4, HILL_NEAR, s + 1, -92, amp=0.6))
+        elif self.backdrop_kind == "sky":
+            out.append(cloud("Cloud2", 0.4, -4.2, 1.2))
+            out.append(cloud("Cloud3", -3.4, -6.0, 1.0))
+            out.append(cloud("Cloud4", 3.6, -7.0, 1.3))
+        else:
+            out.append(hills("HillsFar", -2.2 + (s % 3) * 0.3, HILL_FAR, s, -95, amp=1.2))
+            out.append(hills("HillsNear", -3.4 + (s % 2) * 0.4, HILL_NEAR, s + 1, -92, amp=0.7))
+        out += [cloud("Cloud0", -3.2 + (s % 5) * 0.4, 5.6 - (s % 3) * 0.3, 0.9),
+                cloud("Cloud1", 2.6 - (s % 4) * 0.3, 6.6 - (s % 2) * 0.4, 0.7)]
         if s % 2:
             out.append(sun("Sun", 3.4, 7.4))
+        if s % 3 == 0:
+            out.append(birds("Birds", -1.5 + (s % 4) * 0.5, 3.6 + (s % 3) * 0.4, s))
+        if s % 5 == 2:
+            out.append(balloon("Balloon", -3.6 + (s % 7) * 0.3, 3.2))
         return out
 
     def events(self, stroke=None, dx=0.0, dy=0.0):

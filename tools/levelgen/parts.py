@@ -80,8 +80,10 @@ def top_chains(poly):
 def ground(name, poly, kind="earth", seed=1):
     """A static piece of ground: collider, filled body, grass along its top and a dark outline."""
     poly = ccw(poly)
-    body = {"earth": DIRT, "stone": STONE, "wood": WOOD}[kind]
-    dark = {"earth": DIRT_DARK, "stone": STONE_DARK, "wood": [0.52, 0.35, 0.20, 1]}[kind]
+    body = {"earth": DIRT, "stone": STONE, "wood": WOOD, "sand": [0.90, 0.78, 0.52, 1],
+            "snow": [0.62, 0.66, 0.74, 1]}[kind]
+    dark = {"earth": DIRT_DARK, "stone": STONE_DARK, "wood": [0.52, 0.35, 0.20, 1], "sand": [0.80, 0.66, 0.42, 1],
+            "snow": [0.52, 0.56, 0.64, 1]}[kind]
     comps = [comp("PolygonCollider2D", paths=[pts(poly)], sharedMaterial=GROUND_MATERIAL),
              fill(poly, body, ORDER_GROUND), outline(poly, INK, 0.05, ORDER_GROUND + 3)]
     children = []
@@ -98,12 +100,14 @@ def ground(name, poly, kind="earth", seed=1):
         if all(inside(poly, x + dx, y + dy) for dx, dy in ((r + 0.12, 0), (-r - 0.12, 0), (0, r + 0.25), (0, -r - 0.12))):
             children.append(node("Spot%d" % spots, comps=[fill(circle(r, 10, x, y), dark, ORDER_GROUND + 1)]))
             spots += 1
-    if kind == "earth":
+    tops = {"earth": (GRASS, 0.14), "sand": ([0.96, 0.88, 0.64, 1], 0.10), "snow": ([0.97, 0.98, 1.0, 1], 0.18)}
+    if kind in tops:
+        color, width = tops[kind]
         for i, chain in enumerate(top_chains(poly)):
-            line = [[round(x, 4), round(y - 0.06, 4), 0] for x, y in chain]
-            children.append(node("Grass%d" % i, comps=[
-                comp("LineRenderer", positions=line, useWorldSpace=False, startWidth=0.14, endWidth=0.14,
-                     startColor=GRASS, endColor=GRASS, sortingOrder=ORDER_GROUND + 2)]))
+            line = [[round(x, 4), round(y - width * 0.45, 4), 0] for x, y in chain]
+            children.append(node("Top%d" % i, comps=[
+                comp("LineRenderer", positions=line, useWorldSpace=False, startWidth=width, endWidth=width,
+                     startColor=color, endColor=color, sortingOrder=ORDER_GROUND + 2)]))
     elif kind == "wood":
         for i, chain in enumerate(top_chains(poly)):
             line = [[round(x, 4), round(y - 0.05, 4), 0] for x, y in chain]
@@ -247,12 +251,14 @@ def piston(name, pos, size, value_y, time=0.35, rot=0):
     housing = rect(-w / 2 - 0.08, -h / 2 - 0.35, w / 2 + 0.08, -h / 2 + 0.05)
     stripes = [fill(rect(-w / 2 + 0.05 + i * 0.3, -0.04, -w / 2 + 0.2 + i * 0.3, 0.04), YELLOW, ORDER_TRAP + 2)
                for i in range(int((w - 0.1) / 0.3))]
-    return node(name, pos=pos, rot=rot, children=[
-        node("Head", comps=[comp("Rigidbody2D", bodyType="Kinematic"), comp("BoxCollider2D", size=[w, h]),
-                            comp("MoveBlock", valueY=value_y, time=time), fill(rod, METAL_LIGHT, ORDER_TRAP - 1),
-                            fill(head, METAL, ORDER_TRAP), outline(head, INK, 0.04, ORDER_TRAP + 1)] + stripes),
-        node("Housing", comps=[fill(housing, STONE_DARK, ORDER_TRAP + 3), outline(housing, INK, 0.04, ORDER_TRAP + 4)]),
-    ])
+    children = [node("Head", comps=[comp("Rigidbody2D", bodyType="Kinematic"), comp("BoxCollider2D", size=[w, h]),
+                                    comp("MoveBlock", valueY=value_y, time=time), fill(rod, METAL_LIGHT, ORDER_TRAP - 1),
+                                    fill(head, METAL, ORDER_TRAP), outline(head, INK, 0.04, ORDER_TRAP + 1)] + stripes)]
+    if value_y > 0:
+        # A piston that rises comes out of its housing; a trapdoor just falls away.
+        children.append(node("Housing", comps=[fill(housing, STONE_DARK, ORDER_TRAP + 3),
+                                               outline(housing, INK, 0.04, ORDER_TRAP + 4)]))
+    return node(name, pos=pos, rot=rot, children=children)
 
 
 def cannon(name, pos, angle, speed):
@@ -296,7 +302,7 @@ def crate(name, pos, size=0.5):
     ])
 
 
-def car(name, pos, facing=-1, speed=500, torque=3.0, body_color=(0.25, 0.55, 0.85, 1)):
+def car(name, pos, facing=-1, speed=500, torque=3.0, mass=1.6, body_color=(0.25, 0.55, 0.85, 1)):
     """An opponent car: waits while the player draws, then drives; blows up landing on its roof."""
     f = facing
     body = [(-0.62, -0.10), (0.62, -0.10), (0.62, 0.12), (0.30, 0.16), (0.12, 0.40), (-0.34, 0.40),
@@ -320,7 +326,7 @@ def car(name, pos, facing=-1, speed=500, torque=3.0, body_color=(0.25, 0.55, 0.8
               for w, p in (("WheelFront", front), ("WheelBack", back))]
     # Motor speed is counter-clockwise positive: a car facing left drives with a positive speed.
     return node(name, pos=pos, tag="OrtherCar", comps=[
-        comp("Rigidbody2D", mass=1.6, collisionDetectionMode="Continuous"),
+        comp("Rigidbody2D", mass=mass, collisionDetectionMode="Continuous"),
         comp("PolygonCollider2D", paths=[pts(ccw(body))])] + joints + [
         comp("OrtherCar", speedF=speed * -f, torqueF=torque, boxCantDraw="NoDraw:BoxCollider2D",
              Explosion="asset:Levels/Parts/CarExplosion"),
@@ -423,3 +429,85 @@ def level_play_template():
                           node("FxFlag", active=False, comps=[comp("PlayOnShow")], children=confetti),
                           node("FxExplosion", active=False, comps=[comp("PlayOnShow")],
                                children=explosion_children(False))])
+
+
+def island(x0, x1, top, depth=1.6, seed=0, top_points=None):
+    """A floating island: a flat (or given) top and a rough underside tapering down."""
+    rnd = random.Random(seed)
+    top_line = top_points or [(x1, top), (x0, top)]
+    under = []
+    n = max(3, int((x1 - x0) / 0.6))
+    for i in range(1, n):
+        t = i / n
+        x = x0 + (x1 - x0) * t
+        d = depth * (0.35 + 0.65 * math.sin(math.pi * t)) + rnd.uniform(-0.12, 0.12)
+        under.append((x, top - d))
+    return [(x0, top - 0.25)] + under + [(x1, top - 0.25)] + top_line
+
+
+def rock(name, x, y, s=1.0, color=STONE):
+    pts_ = [(-0.4, 0), (0.42, 0), (0.34, 0.22), (0.1, 0.34), (-0.18, 0.3), (-0.36, 0.16)]
+    pts_ = [(px * s, py * s) for px, py in pts_]
+    return node(name, pos=(x, y), comps=[fill(pts_, color, ORDER_DECOR + 4), outline(pts_, INK, 0.03, ORDER_DECOR + 5)])
+
+
+def fence(name, x0, x1, y):
+    comps = []
+    n = max(2, int((x1 - x0) / 0.5) + 1)
+    for i in range(n):
+        x = x0 + (x1 - x0) * i / (n - 1)
+        comps.append(fill(rect(x - 0.04, y, x + 0.04, y + 0.45), WOOD, ORDER_DECOR + 2))
+    comps.append(fill(rect(x0, y + 0.28, x1, y + 0.34), [0.58, 0.40, 0.24, 1], ORDER_DECOR + 3))
+    comps.append(fill(rect(x0, y + 0.12, x1, y + 0.18), [0.58, 0.40, 0.24, 1], ORDER_DECOR + 3))
+    return node(name, comps=comps)
+
+
+def flowers(name, x0, x1, y, seed=0):
+    rnd = random.Random(seed)
+    comps = []
+    for i in range(int((x1 - x0) / 0.35) + 1):
+        x = x0 + i * 0.35 + rnd.uniform(-0.08, 0.08)
+        c = rnd.choice([[0.98, 0.45, 0.55, 1], [1.0, 0.85, 0.3, 1], [0.75, 0.55, 0.95, 1], [1, 1, 1, 1]])
+        comps.append(fill(rect(x - 0.012, y, x + 0.012, y + 0.16), [0.30, 0.55, 0.28, 1], ORDER_DECOR + 5))
+        comps.append(fill(circle(0.05, 8, x, y + 0.18), c, ORDER_DECOR + 6))
+    return node(name, comps=comps)
+
+
+def birds(name, x, y, seed=0):
+    rnd = random.Random(seed)
+    comps = []
+    for i in range(3):
+        bx, by = x + i * 0.5 + rnd.uniform(-0.1, 0.1), y + rnd.uniform(-0.3, 0.3)
+        comps.append(outline([(bx - 0.14, by + 0.06), (bx, by), (bx + 0.14, by + 0.06)], INK, 0.03, ORDER_FAR + 6,
+                             loop=False))
+    return node(name, comps=comps)
+
+
+def mountains(name, seed, y=-3.0):
+    rnd = random.Random(seed)
+    comps = []
+    x = -8.0
+    k = 0
+    while x < 7:
+        w = rnd.uniform(4.0, 6.0)
+        h = rnd.uniform(2.2, 3.6)
+        peak = (x + w / 2 + rnd.uniform(-0.4, 0.4), y + h)
+        tone = [0.70, 0.78, 0.88, 1] if k % 2 == 0 else [0.64, 0.72, 0.84, 1]
+        comps.append(fill([(x, y - 6), (x + w, y - 6), (x + w, y), peak, (x, y)], tone, ORDER_FAR + 1 + k % 2))
+        f = 0.28
+        cap = [(peak[0] - (peak[0] - x) * f, peak[1] - h * f), (peak[0] - (peak[0] - x) * f * 0.4, peak[1] - h * f * 0.8),
+               (peak[0], peak[1] - h * f * 1.05), (peak[0] + (x + w - peak[0]) * f * 0.5, peak[1] - h * f * 0.75),
+               (peak[0] + (x + w - peak[0]) * f, peak[1] - h * f), peak]
+        comps.append(fill(cap, [0.96, 0.97, 1.0, 1], ORDER_FAR + 3))
+        x += w * rnd.uniform(0.5, 0.7)
+        k += 1
+    return node(name, comps=comps)
+
+
+def balloon(name, x, y, color=(0.95, 0.40, 0.30, 1)):
+    return node(name, pos=(x, y), comps=[
+        fill(circle(0.45, 20, 0, 0.55), list(color), ORDER_FAR + 7),
+        fill([(-0.1, 0.55), (0.1, 0.55), (0.06, 1.0), (-0.06, 1.0)], [1, 1, 1, 0.5], ORDER_FAR + 8),
+        fill(rect(-0.12, -0.1, 0.12, 0.1), WOOD, ORDER_FAR + 7)],
+        children=[node("Ropes", comps=[outline([(-0.3, 0.25), (-0.1, 0.08)], INK, 0.015, ORDER_FAR + 7, loop=False),
+                                       outline([(0.3, 0.25), (0.1, 0.08)], INK, 0.015, ORDER_FAR + 7, loop=False)])])

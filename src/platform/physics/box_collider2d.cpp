@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/physics_setting_codec.h"
 #include "platform/runtime/text.h"
 
 namespace engine {
@@ -18,10 +19,6 @@ void BoxCollider2D::LocalShapes(std::vector<Shape>& out) {
   Shape s;
   s.points = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
   out.push_back(std::move(s));
-}
-
-size_t BoxCollider2D::SettingsHash() const {
-  return Mix(Mix(1, size->x), size->y);
 }
 
 }  // namespace engine

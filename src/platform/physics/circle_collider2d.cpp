@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/physics_setting_codec.h"
 #include "platform/runtime/text.h"
 
 namespace engine {
@@ -19,7 +20,5 @@ void CircleCollider2D::LocalShapes(std::vector<Shape>& out) {
   s.radius = radius;
   out.push_back(std::move(s));
 }
-
-size_t CircleCollider2D::SettingsHash() const { return Mix(2, radius.value()); }
 
 }  // namespace engine

@@ -10,7 +10,6 @@ class CircleCollider2D : public Collider2D {
 
  protected:
   void LocalShapes(std::vector<Shape>& out) override;
-  size_t SettingsHash() const override;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/physics/decompose.h"
+#include "platform/physics/physics_setting_codec.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 #include "platform/physics/rigidbody2d.h"
@@ -36,8 +37,11 @@ std::string Fmt(Vector2 v) { return "(" + FormatFloat(v.x) + ", " + FormatFloat(
 
 Collider2D::~Collider2D() {
   DestroyShapes();
+  UseMaterial(nullptr);
   if (world_ && !world_->dying()) world_->Remove(this);
 }
+
+Collider2D* Collider2D::Of(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
@@ -45,19 +49,21 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return nullptr;
 }
 
-void Collider2D::Notice() {
-  if (!pending_ && world_ && !world_->dying()) world_->Pend(this);
+void Collider2D::MarkChanged(PhysicsChange what) {
+  bool listed = changes_ != 0;
+  changes_ = changes_ | what;
+  if (!listed && world_ && !world_->dying()) world_->MarkChanged(this);
 }
 
 void Collider2D::TransformChanged() {
   // A body writing its pose back moves its object and the objects below it, but not their shapes
   // relative to the bodies they sit on.
   if (world_ && world_->writingBack()) return;
-  Notice();
+  MarkChanged(PhysicsChange::Transform);
 }
 
 void Collider2D::OnEnable() {
-  dirty_ = true;
+  changes_ = changes_ | PhysicsChange::Settings;
   Sync();
 }
 
@@ -65,6 +71,7 @@ void Collider2D::OnDisable() { DestroyShapes(); }
 
 void Collider2D::OnDestroy() {
   DestroyShapes();
+  UseMaterial(nullptr);
   if (world_) world_->Remove(this);
   world_ = nullptr;
 }
@@ -73,7 +80,26 @@ void Collider2D::ForgetFixtures() {
   fixtures_.clear();
   shapes_.clear();
   hostBody_ = nullptr;
-  MarkDirty();
+  MarkChanged(PhysicsChange::Settings);
+}
+
+void Collider2D::MaterialGone(const PhysicsMaterial2D* m) {
+  if (m != material_) return;
+  material_ = nullptr;
+  MarkChanged(PhysicsChange::Settings);
+}
+
+void Collider2D::UseMaterial(const PhysicsMaterial2D* m) {
+  if (m == material_) return;
+  if (material_) const_cast<PhysicsMaterial2D*>(material_)->RemoveUser(this);
+  material_ = m;
+  if (m) const_cast<PhysicsMaterial2D*>(m)->AddUser(this);
+}
+
+const PhysicsMaterial2D* Collider2D::MaterialFor(const Rigidbody2D* rb) const {
+  if (sharedMaterial.value()) return sharedMaterial->get();
+  if (rb && rb->sharedMaterial.value()) return rb->sharedMaterial->get();
+  return nullptr;
 }
 
 void Collider2D::DetachFromWorld() {
@@ -81,14 +107,15 @@ void Collider2D::DetachFromWorld() {
   if (old && !old->dying()) DestroyShapes();
   fixtures_.clear();
   shapes_.clear();
-  ownBody_ = hostBody_ = nullptr;
+  ownBody_ = hostBody_ = builtFor_ = nullptr;
   host_ = nullptr;
   if (old) old->Remove(this);
   world_ = nullptr;
-  dirty_ = true;
+  changes_ = 0;
   if (old && isActiveAndEnabled() && gameObject().scene() != &old->scene()) {
     world_ = &PhysicsWorld::Of(gameObject());
     world_->Add(this);
+    MarkChanged(PhysicsChange::Settings);
   }
 }
 
@@ -103,7 +130,6 @@ void Collider2D::DestroyShapes() {
   shapes_.clear();
   hostBody_ = ownBody_ = builtFor_ = nullptr;
   host_ = nullptr;
-  MarkDirty();
 }
 
 bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
@@ -125,86 +151,55 @@ bool Collider2D::ComputeFrame(Rigidbody2D* rb, float m[6]) const {
   return true;
 }
 
-bool Collider2D::Unchanged() const {
-  const GameObject& go = gameObject();
-  // Nothing moved or changed since the last look: the common case, kept cheap.
-  if (dirty_ || !world_ || isTrigger.value() != appliedTrigger_ || offset.value() != appliedOffset_ || !isActiveAndEnabled() ||
-      go.layer != appliedLayer_ || go.scene() != worldScene_ || go.IsDestroyed() ||
-      go.transform().version() != syncedVersion_ || SettingsHash() != appliedHash_)
-    return false;
-  const PhysicsMaterial2D* m = Material();
-  return m ? m->friction == appliedFriction_ && m->bounciness == appliedBounce_
-           : appliedFriction_ == PhysicsMaterial2D{}.friction && appliedBounce_ == PhysicsMaterial2D{}.bounciness;
-}
-
-const PhysicsMaterial2D* Collider2D::Material() const {
-  if (sharedMaterial.value()) return sharedMaterial->get();
-  if (host_ && host_->sharedMaterial) return host_->sharedMaterial.get();
-  return nullptr;
+void Collider2D::FollowTransform() {
+  // A body-less collider carries its own static body, which follows the object.
+  Transform& t = transform();
+  Vector3 p = t.position();
+  float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
+  if (!pose::Finite(p) || !std::isfinite(a) || !pose::InWorld(p.x, p.y)) {
+    LogError("[Physics2D] " + Type().name + " on '" + name() + "': the transform is not finite or too far out; "
+             "the shape stays");
+    return;
+  }
+  if (ownBody_->GetPosition() == b2Vec2(p.x, p.y) && ownBody_->GetAngle() == a) return;
+  ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
+  world_->WakeAround(ownBody_);
 }
 
 void Collider2D::Sync() {
-  const GameObject& go = gameObject();
-  if (Unchanged()) return;
-  if (world_) worldScene_ = &world_->scene();
-  if (world_ && go.scene() != worldScene_) {
+  uint8_t what = changes_;
+  changes_ = 0;
+  if (!what) return;
+  GameObject& go = gameObject();
+  if (world_ && go.scene() != &world_->scene()) {
     DetachFromWorld();  // rebuilt in the new scene's world
     return;
   }
-  bool ready = isActiveAndEnabled() && !gameObject().IsDestroyed() && gameObject().scene();
+  bool ready = isActiveAndEnabled() && !go.IsDestroyed() && go.scene();
   if (!ready) {
     if (hostBody_ || ownBody_) DestroyShapes();
     return;
   }
   if (!world_) {
-    world_ = &PhysicsWorld::Of(gameObject());
+    world_ = &PhysicsWorld::Of(go);
     world_->Add(this);
-    dirty_ = true;
+    what = what | PhysicsChange::Settings;
   }
   if (!watched()) Watch(&transform());
-  Transform& t = transform();
   // The body it joins changes only with the hierarchy (which moves the transform) or when a body
   // comes or goes (which marks this collider).
-  Rigidbody2D* rb = dirty_ || t.version() != syncedVersion_ ? attachedRigidbody() : host_;
-  if (rb != host_ || (rb && rb->body() != builtFor_)) dirty_ = true;
-  if (SettingsHash() != appliedHash_ || isTrigger.value() != appliedTrigger_ || offset.value() != appliedOffset_)
-    dirty_ = true;
-  const std::shared_ptr<PhysicsMaterial2D>& matRef =
-      sharedMaterial.value() ? sharedMaterial->ptr : (rb ? rb->sharedMaterial.ptr : sharedMaterial->ptr);
-  const PhysicsMaterial2D* mat = matRef.get();
-  float friction = mat ? mat->friction : PhysicsMaterial2D{}.friction;
-  float bounce = mat ? mat->bounciness : PhysicsMaterial2D{}.bounciness;
-  if (friction != appliedFriction_ || bounce != appliedBounce_) dirty_ = true;
-  if (t.version() != syncedVersion_ && !dirty_) {
-    syncedVersion_ = t.version();
+  Rigidbody2D* rb = attachedRigidbody();
+  const PhysicsMaterial2D* material = MaterialFor(rb);
+  bool reshape = Has(what, PhysicsChange::Settings) || rb != host_ || (rb && rb->body() != builtFor_) ||
+                 material != material_;
+  if (!reshape && Has(what, PhysicsChange::Transform)) {
     float m[6];
-    if (!ComputeFrame(rb, m) || !std::equal(m, m + 6, frame_)) dirty_ = true;
-    // A body-less collider carries its own static body, which follows the object.
-    if (!dirty_ && ownBody_) {
-      Vector3 p = t.position();
-      float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-      if (pose::Finite(p) && std::isfinite(a) && std::abs(p.x) <= 5000 && std::abs(p.y) <= 5000) {
-        if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != a)
-          ownBody_->SetTransform(b2Vec2(p.x, p.y), a);
-      } else {
-        LogError("[Physics2D] " + Type().name + " on '" + name() + "': the transform is not finite or too far out; "
-                 "the shape stays");
-      }
-    }
+    if (!ComputeFrame(rb, m) || !std::equal(m, m + 6, frame_)) reshape = true;
+    else if (ownBody_) FollowTransform();
   }
-  if (dirty_) {
-    Rebuild();
-    appliedFriction_ = friction;
-    appliedBounce_ = bounce;
-    appliedMaterial_ = mat;
-    if (mat) world_->WatchMaterial(matRef);
-    for (b2Fixture* f : fixtures_) {
-      f->SetFriction(friction);
-      f->SetRestitution(bounce);
-    }
-  }
-  if (gameObject().layer != appliedLayer_) {
-    appliedLayer_ = gameObject().layer;
+  if (reshape) Rebuild(rb, material);
+  if (go.layer != appliedLayer_) {
+    appliedLayer_ = go.layer;
     for (b2Fixture* f : fixtures_) f->Refilter();
   }
 }
@@ -213,24 +208,21 @@ void Collider2D::LogBadShape(const std::string& what) const {
   LogWarning("[Physics2D] " + Type().name + " on '" + name() + "': " + what + "; that shape is left out");
 }
 
-void Collider2D::Rebuild() {
-  DestroyShapes();
-  dirty_ = false;
-  Rigidbody2D* rb = attachedRigidbody();
-  appliedHash_ = SettingsHash();
-  appliedOffset_ = offset.value();
-  appliedTrigger_ = isTrigger.value();
+void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
+  {
+    PhysicsWorld::Remaking remaking(world_);
+    DestroyShapes();
+  }
   appliedLayer_ = gameObject().layer;
-  syncedVersion_ = transform().version();
   host_ = rb;
   builtFor_ = rb ? rb->body() : nullptr;
+  UseMaterial(material);
   if (!ComputeFrame(rb, frame_)) {
     LogBadShape("its transform or scale is not finite");
     return;
   }
   std::vector<Shape> local;
   LocalShapes(local);
-  appliedHash_ = SettingsHash();
   const Vector2 off = offset.value();
   if (!pose::Finite(off)) {
     LogBadShape("offset " + Fmt(off) + " is not finite");
@@ -268,7 +260,7 @@ void Collider2D::Rebuild() {
     Transform& t = transform();
     Vector3 p = t.position();
     float a = pose::ZAngle(t.rotation()) * kDeg2Rad;
-    if (!pose::Finite(p) || !std::isfinite(a) || std::abs(p.x) > 5000 || std::abs(p.y) > 5000) {
+    if (!pose::Finite(p) || !std::isfinite(a) || !pose::InWorld(p.x, p.y)) {
       LogBadShape("its position is not finite or too far out");
       return;
     }
@@ -285,6 +277,9 @@ void Collider2D::Rebuild() {
   // The solver's own mass sums lose the inertia of small shapes far from the body's origin and
   // then stop the process; Rigidbody2D works the mass out itself.
   fd.density = 0;
+  const PhysicsMaterial2D values = material ? *material : PhysicsMaterial2D{};
+  fd.friction = values.friction;
+  fd.restitution = values.bounciness;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
   for (const Shape& s : placed) {
     if (s.circle) {
@@ -304,11 +299,12 @@ void Collider2D::Rebuild() {
   }
   shapes_ = std::move(placed);
   if (rb) rb->RefreshMass();
+  world_->WakeAround(target);
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) {
   if (!pose::Finite(point)) return false;
-  Sync();
+  if (world_) world_->Flush();
   for (b2Fixture* f : fixtures_)
     if (f->TestPoint(b2Vec2(point.x, point.y))) return true;
   return false;

@@ -17,10 +17,12 @@ struct ContactPoint2D {
   Vector2 normal{0, 0};  // points from the other collider toward the receiving one
 };
 
-// Contacts are reported when two colliders begin to touch (once per pair of colliders, however many
-// pieces touch), after the step, to every component of each collider's object and of its body's
-// object, disabled components included; objects hidden or destroyed by an earlier callback of the
-// same step get nothing more. A trigger on either side makes it OnTriggerEnter2D for both.
+// Contacts are reported when two colliders begin to touch, after the step, to every component of
+// each collider's object and of its body's object, disabled components included; objects hidden or
+// destroyed by an earlier callback of the same step get nothing more. A trigger on either side makes
+// it OnTriggerEnter2D for both. A pair is reported once however many pieces touch, and not again
+// while it keeps touching as its shapes are rebuilt (a polygon's path growing) or a body's type is
+// switched.
 //
 // Given to OnCollisionEnter2D. `collider` is the other collider, `otherCollider` the receiving
 // object's own. Pointers are valid during the callback.

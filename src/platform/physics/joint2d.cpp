@@ -57,6 +57,10 @@ void Joint2D::OnDestroy() {
 }
 
 void Joint2D::Sync() {
+  if (world_ && gameObject().scene() != &world_->scene()) {
+    DetachFromWorld();  // made again in the new scene's world, at its next step
+    return;
+  }
   if (!isActiveAndEnabled() || !world_) {
     DestroyJoint();
     return;

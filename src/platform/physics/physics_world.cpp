@@ -12,102 +12,9 @@
 #include "platform/physics/physics_material2d.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 
 namespace engine {
-
-ENGINE_DEFINE_RECORD(PhysicsMaterial2D, friction, bounciness)
-
-namespace {
-
-Collider2D* ColliderOf(b2Fixture* f) {
-  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-}
-
-uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
-
-bool InMask(const Collider2D* c, int mask) {
-  return mask == Physics2D::kAllLayers || (static_cast<uint32_t>(mask) & LayerBit(c->gameObject().layer)) != 0;
-}
-
-// ---- Settings: gravity and the layer matrix.
-
-struct Settings {
-  bool loaded = false;
-  Vector2 gravity{0, -9.81f};
-  uint32_t mask[32];
-};
-
-Settings& S() {
-  static Settings s;
-  return s;
-}
-
-void LoadSettings() {
-  Settings& s = S();
-  s.loaded = true;
-  s.gravity = Vector2(0, -9.81f);
-  for (uint32_t& m : s.mask) m = 0xFFFFFFFFu;
-  const std::string logical = "Configuration/Physics2D";
-  auto file = Resources::Resolve(logical, {".json"});
-  if (!file) {
-    LogWarning("[Physics2D] no \"" + logical + ".json\"; every layer collides with every other");
-    return;
-  }
-  auto text = Resources::ReadFile(*file);
-  Json j = text ? Json::parse(*text, nullptr, false) : Json();
-  if (!text || j.is_discarded() || !j.is_object()) {
-    LogError("[Physics2D] \"" + logical + ".json\" is not a JSON object; every layer collides with every other");
-    return;
-  }
-  if (j.contains("gravity")) {
-    const Json& g = j["gravity"];
-    if (g.is_object() && g.value("x", Json()).is_number() && g.value("y", Json()).is_number() &&
-        std::isfinite(g["x"].get<float>()) && std::isfinite(g["y"].get<float>()))
-      s.gravity = Vector2(g["x"].get<float>(), g["y"].get<float>());
-    else
-      LogError("[Physics2D] \"" + logical + "\": gravity must be {\"x\": number, \"y\": number}");
-  }
-  if (j.contains("ignoreLayerPairs")) {
-    const Json& pairs = j["ignoreLayerPairs"];
-    if (!pairs.is_array()) {
-      LogError("[Physics2D] \"" + logical + "\": ignoreLayerPairs must be an array of [layer, layer]");
-      return;
-    }
-    for (size_t i = 0; i < pairs.size(); i++) {
-      const Json& p = pairs[i];
-      bool ok = p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer();
-      int a = ok ? p[0].get<int>() : -1, b = ok ? p[1].get<int>() : -1;
-      if (!ok || a < 0 || a > 31 || b < 0 || b > 31) {
-        LogError("[Physics2D] \"" + logical + "\": ignoreLayerPairs[" + std::to_string(i) +
-                 "] is not a pair of layers 0 to 31; skipped");
-        continue;
-      }
-      s.mask[a] &= ~(1u << b);
-      s.mask[b] &= ~(1u << a);
-    }
-  }
-}
-
-Settings& Loaded() {
-  if (!S().loaded) LoadSettings();
-  return S();
-}
-
-bool FiniteV(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-std::vector<PhysicsWorld*> LoadedWorlds() {
-  std::vector<PhysicsWorld*> out;
-  for (Scene* s : SceneManager::LoadedScenes())
-    if (auto* w = s->FindExtension<PhysicsWorld>()) {
-      w->Flush();
-      out.push_back(w);
-    }
-  return out;
-}
-
-}  // namespace
 
 // ---- Solver callbacks.
 
@@ -116,8 +23,8 @@ struct PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter
   PhysicsWorld& world;
 
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    Collider2D* ca = ColliderOf(a);
-    Collider2D* cb = ColliderOf(b);
+    Collider2D* ca = Collider2D::Of(a);
+    Collider2D* cb = Collider2D::Of(b);
     if (!ca || !cb) return false;
     return Physics2D::LayersCollide(ca->gameObject().layer, cb->gameObject().layer);
   }
@@ -141,7 +48,7 @@ struct PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter
     if (auto* owner = reinterpret_cast<Joint2D*>(j->GetUserData().pointer)) owner->ForgetJoint();
   }
   void SayGoodbye(b2Fixture* f) override {
-    if (Collider2D* c = ColliderOf(f)) c->ForgetFixtures();
+    if (Collider2D* c = Collider2D::Of(f)) c->ForgetFixtures();
   }
 };
 
@@ -170,6 +77,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Rigidbody* b : bodies3d) b->DetachFromWorld();
   events_.clear();
   touching_.clear();
+  held_.clear();
   world_.reset();
 }
 
@@ -186,116 +94,123 @@ b2Body* PhysicsWorld::GroundBody() {
   return ground_;
 }
 
+void PhysicsWorld::WakeAround(b2Body* body) {
+  if (body->GetType() != b2_staticBody) {
+    body->SetAwake(true);
+    return;
+  }
+  // A static body is never awake, and the solver updates a contact only while a body on it is, so
+  // what sleeps on it would be passed through or left hanging. Shapes just made have no contacts
+  // yet, hence their boxes rather than the contact list.
+  struct Waker : b2QueryCallback {
+    const b2Body* self;
+    bool ReportFixture(b2Fixture* f) override {
+      b2Body* b = f->GetBody();
+      if (b != self && b->GetType() == b2_dynamicBody) b->SetAwake(true);
+      return true;
+    }
+  } waker;
+  waker.self = body;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); i++) world_->QueryAABB(&waker, f->GetAABB(i));
+}
+
 template <class T>
 static void AddTo(std::vector<T*>& v, T* x) {
   if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
 }
 
-void PhysicsWorld::Add(Rigidbody2D* b) { AddTo(bodies_, b); }
-void PhysicsWorld::Remove(Rigidbody2D* b) { std::erase(bodies_, b); }
+void PhysicsWorld::Add(Rigidbody2D* b) {
+  if (std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) return;
+  bodies_.push_back(b);
+  b->order_ = nextOrder_++;
+}
+void PhysicsWorld::Remove(Rigidbody2D* b) {
+  std::erase(bodies_, b);
+  std::erase(changedBodies_, b);
+  std::erase(applyingBodies_, b);
+}
 void PhysicsWorld::Add(Collider2D* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   colliders_.push_back(c);
   c->order_ = nextOrder_++;
-  c->pending_ = false;
-  Pend(c);
 }
 void PhysicsWorld::Remove(Collider2D* c) {
-  if (c->pending_) {
-    std::erase(pending_, c);
-    c->pending_ = false;
+  // A held pair must not outlive its collider: another one may come at the same address.
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].first == c || held_[i].second == c) {
+      touching_.erase(held_[i]);
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      i++;
+    }
   }
-  std::erase(pendingNow_, c);
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it == colliders_.end()) return;
-  colliders_.erase(it);
+  std::erase(colliders_, c);
+  std::erase(changedColliders_, c);
+  std::erase(applyingColliders_, c);
 }
-void PhysicsWorld::Pend(Collider2D* c) {
-  if (c->pending_ || dying_) return;
-  c->pending_ = true;
-  pending_.push_back(c);
+void PhysicsWorld::MarkChanged(Collider2D* c) {
+  if (!dying_) changedColliders_.push_back(c);
 }
-void PhysicsWorld::NoticeHostedBy(const Rigidbody2D* b) {
+void PhysicsWorld::MarkChanged(Rigidbody2D* b) {
+  if (!dying_) changedBodies_.push_back(b);
+}
+void PhysicsWorld::MarkHostedChanged(const Rigidbody2D* b) {
   for (Collider2D* c : colliders_)
-    if (c->host_ == b) c->Notice();
-}
-void PhysicsWorld::WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m) {
-  for (const MaterialWatch& w : materials_)
-    if (w.raw == m.get() && !w.material.expired()) return;
-  materials_.push_back({m, m.get(), m->friction, m->bounciness});
-}
-
-void PhysicsWorld::CheckMaterials() {
-  for (size_t i = 0; i < materials_.size();) {
-    MaterialWatch& w = materials_[i];
-    if (w.material.expired()) {
-      materials_.erase(materials_.begin() + i);
-      continue;
-    }
-    if (w.raw->friction != w.friction || w.raw->bounciness != w.bounciness) {
-      w.friction = w.raw->friction;
-      w.bounciness = w.raw->bounciness;
-      for (Collider2D* c : colliders_)
-        if (c->appliedMaterial_ == w.raw) c->Notice();
-    }
-    i++;
-  }
+    if (c->host_ == b) c->MarkChanged(PhysicsChange::Settings);
 }
 void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
 void PhysicsWorld::Remove(Joint2D* j) { std::erase(joints_, j); }
 void PhysicsWorld::Add(Rigidbody* b) { AddTo(bodies3d_, b); }
 void PhysicsWorld::Remove(Rigidbody* b) { std::erase(bodies3d_, b); }
 
-void PhysicsWorld::MigrateMovers() {
-  auto moved = [this](const Component* c) { return c->gameObject().scene() != &scene_; };
-  // Joints first, then shapes, then bodies: each drops what hangs on the next.
-  for (size_t i = joints_.size(); i-- > 0;)
-    if (i < joints_.size() && moved(joints_[i])) joints_[i]->DetachFromWorld();
-  // Shapes notice a move themselves in their Sync, which runs next.
-  for (size_t i = bodies_.size(); i-- > 0;)
-    if (i < bodies_.size() && moved(bodies_[i])) bodies_[i]->DetachFromWorld();
-  for (size_t i = bodies3d_.size(); i-- > 0;)
-    if (i < bodies3d_.size() && moved(bodies3d_[i])) {
-      Rigidbody* b = bodies3d_[i];
-      Remove(b);
-      b->DetachFromWorld();
-      b->OnEnable();
-    }
+namespace {
+
+// Calls f on each element, in order, while f may take elements (itself included) out of v.
+template <class T, class F>
+void ForEachWhileRemoving(std::vector<T*>& v, F&& f) {
+  for (size_t i = 0; i < v.size();) {
+    T* x = v[i];
+    f(x);
+    if (i < v.size() && v[i] == x) i++;
+  }
+}
+
+}  // namespace
+
+// Applies the changes of what is listed, in registration order as the solver saw it; what changes
+// meanwhile is listed again and applied in the next round.
+template <class T>
+bool PhysicsWorld::ApplyListed(std::vector<T*>& listed, std::vector<T*>& applying) {
+  if (listed.empty()) return false;
+  applying.swap(listed);
+  listed.clear();
+  if (applying.size() > 1)
+    std::sort(applying.begin(), applying.end(), [](const T* a, const T* b) { return a->order_ < b->order_; });
+  ForEachWhileRemoving(applying, [](T* x) { x->Sync(); });
+  applying.clear();
+  return true;
 }
 
 void PhysicsWorld::Flush() {
-  MigrateMovers();
-  for (size_t i = 0; i < bodies_.size(); i++) {
-    bodies_[i]->ApplySettings();
-    bodies_[i]->SyncFromTransform();
+  if (flushing_) return;
+  flushing_ = true;
+  // Bodies first: the shapes that join them need them made.
+  while (ApplyListed(changedBodies_, applyingBodies_) || ApplyListed(changedColliders_, applyingColliders_)) {
   }
-  CheckMaterials();
-  // Only the colliders something has happened to, in registration order as the solver saw them.
-  while (!pending_.empty()) {
-    pendingNow_.swap(pending_);
-    pending_.clear();
-    if (pendingNow_.size() > 1)
-      std::sort(pendingNow_.begin(), pendingNow_.end(),
-                [](const Collider2D* a, const Collider2D* b) { return a->order_ < b->order_; });
-    for (Collider2D* c : pendingNow_) c->pending_ = false;
-    // Removal during the loop takes a collider out of pendingNow_, so go by index with care.
-    for (size_t i = 0; i < pendingNow_.size();) {
-      Collider2D* c = pendingNow_[i];
-      c->Sync();
-      if (i < pendingNow_.size() && pendingNow_[i] == c) i++;
-    }
-    pendingNow_.clear();
-  }
+  flushing_ = false;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
   Flush();
-  for (size_t i = 0; i < joints_.size(); i++) joints_[i]->Sync();
+  ForEachWhileRemoving(joints_, [](Joint2D* j) { j->Sync(); });
   Vector2 g = Physics2D::gravity();
   world_->SetGravity(b2Vec2(g.x, g.y));
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  // Pairs whose contacts were made again and have not touched again for a few steps have parted.
+  if (!held_.empty()) AgeHeldPairs();
   for (Rigidbody2D* b : bodies_) b->AfterSolverStep();
-  for (size_t i = 0; i < bodies3d_.size(); i++) bodies3d_[i]->Step(dt, g);
+  ForEachWhileRemoving(bodies3d_, [&](Rigidbody* b) { b->Step(dt, g); });
   WriteBack();
 }
 
@@ -303,7 +218,7 @@ void PhysicsWorld::WriteBack() {
   // Parents before children: a parent's move shifts its children's world poses.
   writeOrder_.clear();
   for (Rigidbody2D* b : bodies_)
-    if (b->body() && b->body()->GetType() != b2_staticBody && b->body()->IsEnabled()) writeOrder_.push_back(b);
+    if (b->WritesBack()) writeOrder_.push_back(b);
   if (writeOrder_.size() > 1) {
     auto depth = [](Rigidbody2D* b) {
       int d = 0;
@@ -322,25 +237,26 @@ void PhysicsWorld::WriteBack() {
       for (size_t i = 0; i < keyed.size(); i++) writeOrder_[i] = keyed[i].second;
     }
   }
-  bool any = false;
   writingBack_ = true;
-  for (Rigidbody2D* b : writeOrder_) any = b->WriteBackPose() || any;
+  for (Rigidbody2D* b : writeOrder_) b->WriteBackPose();
   writingBack_ = false;
-  if (any)
-    for (Rigidbody2D* b : writeOrder_) b->RecordTransformVersion();
 }
 
 void PhysicsWorld::OnBeginContact(b2Fixture* fa, b2Fixture* fb, Vector2 point, Vector2 normal, bool hasPoint) {
-  Collider2D* a = ColliderOf(fa);
-  Collider2D* b = ColliderOf(fb);
+  Collider2D* a = Collider2D::Of(fa);
+  Collider2D* b = Collider2D::Of(fb);
   if (!a || !b || a == b) return;
-  bool swapped = std::less<Collider2D*>()(b, a);
-  auto key = swapped ? std::make_pair(b, a) : std::make_pair(a, b);
-  if (++touching_[key] != 1) return;  // the pair already touches through another piece
+  Touch& touch = touching_[Key(a, b)];
+  if (touch.count++ > 0) return;  // the pair already touches through another piece
+  bool trigger = fa->IsSensor() || fb->IsSensor();
+  bool again = touch.heldSteps > 0 && touch.trigger == trigger;
+  touch.heldSteps = 0;
+  touch.trigger = trigger;
+  if (again) return;  // made again while touching: not a new enter
   Event e;
   e.a = a;
   e.b = b;
-  e.trigger = fa->IsSensor() || fb->IsSensor();
+  e.trigger = trigger;
   e.point = point;
   e.normal = normal;
   e.hasPoint = hasPoint;
@@ -353,12 +269,29 @@ void PhysicsWorld::OnBeginContact(b2Fixture* fa, b2Fixture* fb, Vector2 point, V
 }
 
 void PhysicsWorld::OnEndContact(b2Fixture* fa, b2Fixture* fb) {
-  Collider2D* a = ColliderOf(fa);
-  Collider2D* b = ColliderOf(fb);
+  Collider2D* a = Collider2D::Of(fa);
+  Collider2D* b = Collider2D::Of(fb);
   if (!a || !b) return;
-  auto key = std::less<Collider2D*>()(b, a) ? std::make_pair(b, a) : std::make_pair(a, b);
+  Pair key = Key(a, b);
   auto it = touching_.find(key);
-  if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+  if (it == touching_.end() || --it->second.count > 0) return;
+  if (remaking_ > 0) {
+    if (it->second.heldSteps == 0) held_.push_back(key);
+    it->second.heldSteps = kHeldSteps;
+    return;
+  }
+  touching_.erase(it);
+}
+
+void PhysicsWorld::AgeHeldPairs() {
+  size_t kept = 0;
+  for (const Pair& key : held_) {
+    auto it = touching_.find(key);
+    if (it == touching_.end() || it->second.heldSteps == 0) continue;  // touching again
+    if (--it->second.heldSteps == 0) touching_.erase(it);               // parted after all
+    else held_[kept++] = key;
+  }
+  held_.resize(kept);
 }
 
 namespace {
@@ -417,223 +350,6 @@ void PhysicsWorld::AfterFixedStep() {
     DeliverSide(e.a, e.b, e.point, -e.normal, e.hasPoint, e.velocityA, e.velocityB, e.trigger);
     DeliverSide(e.b, e.a, e.point, e.normal, e.hasPoint, e.velocityB, e.velocityA, e.trigger);
   }
-}
-
-// ---- Collision records.
-
-const std::string& Collision2D::tag() const {
-  static const std::string none;
-  return gameObject ? gameObject->tag : none;
-}
-Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
-
-// ---- Facade.
-
-Vector2 Physics2D::gravity() { return Loaded().gravity; }
-void Physics2D::SetGravity(Vector2 g) {
-  if (!FiniteV(g)) {
-    LogError("[Physics2D] gravity must be finite; kept");
-    return;
-  }
-  Loaded().gravity = g;
-}
-
-void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) {
-    LogError("[Physics2D] IgnoreLayerCollision: layers must be 0 to 31");
-    return;
-  }
-  Settings& s = Loaded();
-  if (ignore) {
-    s.mask[a] &= ~(1u << b);
-    s.mask[b] &= ~(1u << a);
-  } else {
-    s.mask[a] |= 1u << b;
-    s.mask[b] |= 1u << a;
-  }
-  // Contacts already made are filtered again.
-  for (Scene* sc : SceneManager::LoadedScenes())
-    if (auto* w = sc->FindExtension<PhysicsWorld>())
-      for (Collider2D* c : w->colliders())
-        for (b2Fixture* f : c->fixtures()) f->Refilter();
-}
-
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
-
-uint32_t Physics2D::GetLayerCollisionMask(int layer) {
-  return layer >= 0 && layer < 32 ? Loaded().mask[layer] : 0u;
-}
-
-bool Physics2D::LayersCollide(int a, int b) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (Loaded().mask[a] & (1u << b)) != 0;
-}
-
-void Physics2D::ReloadSettings() { LoadSettings(); }
-
-namespace {
-
-class PointQuery : public b2QueryCallback {
- public:
-  PointQuery(b2Vec2 p, int mask) : p_(p), mask_(mask) {}
-  bool ReportFixture(b2Fixture* f) override {
-    Collider2D* c = ColliderOf(f);
-    if (!c || !InMask(c, mask_) || !f->TestPoint(p_)) return true;
-    found = c;
-    return false;
-  }
-  Collider2D* found = nullptr;
-
- private:
-  b2Vec2 p_;
-  int mask_;
-};
-
-class RayQuery : public b2RayCastCallback {
- public:
-  explicit RayQuery(int mask) : mask_(mask) {}
-  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-    Collider2D* c = ColliderOf(f);
-    if (!c || !InMask(c, mask_)) return -1;
-    if (!hit || fraction < best) {
-      hit = c;
-      best = fraction;
-      this->point = Vector2(point.x, point.y);
-      this->normal = Vector2(normal.x, normal.y);
-    }
-    return fraction;
-  }
-  Collider2D* hit = nullptr;
-  float best = 2;
-  Vector2 point{0, 0}, normal{0, 0};
-
- private:
-  int mask_;
-};
-
-class BoxQuery : public b2QueryCallback {
- public:
-  BoxQuery(const b2PolygonShape& box, int mask) : box_(box), mask_(mask) {}
-  bool ReportFixture(b2Fixture* f) override {
-    Collider2D* c = ColliderOf(f);
-    if (!c || !InMask(c, mask_)) return true;
-    // Exact shapes, without the solver's skin around polygons.
-    b2DistanceInput in;
-    in.proxyA.Set(&box_, 0);
-    in.proxyB.Set(f->GetShape(), 0);
-    in.transformA.SetIdentity();
-    in.transformB = f->GetBody()->GetTransform();
-    in.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    float r = f->GetShape()->GetType() == b2Shape::e_circle ? f->GetShape()->m_radius : 0.0f;
-    if (out.distance > r + 1e-6f) return true;
-    found = c;
-    return false;
-  }
-  Collider2D* found = nullptr;
-
- private:
-  const b2PolygonShape& box_;
-  int mask_;
-};
-
-}  // namespace
-
-Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
-  if (!FiniteV(point)) {
-    LogWarning("[Physics2D] OverlapPoint: the point is not finite; nothing found");
-    return nullptr;
-  }
-  b2Vec2 p(point.x, point.y);
-  b2AABB box;
-  box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
-  box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
-  for (PhysicsWorld* w : LoadedWorlds()) {
-    PointQuery q(p, layerMask);
-    w->world().QueryAABB(&q, box);
-    if (q.found) return q.found;
-  }
-  return nullptr;
-}
-
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
-  RaycastHit2D hit;
-  if (!FiniteV(origin) || !FiniteV(direction) || std::isnan(distance)) {
-    LogWarning("[Physics2D] Raycast: origin, direction and distance must be numbers; nothing found");
-    return hit;
-  }
-  if (direction.x == 0 && direction.y == 0) {
-    hit.collider = OverlapPoint(origin, layerMask);
-    hit.point = origin;
-    return hit;
-  }
-  if (distance <= 0) return hit;
-  // The solver needs a finite segment; the world is far smaller than this.
-  float length = std::min(distance, 1e6f);
-  Vector2 d = glm::normalize(direction);
-  b2Vec2 p1(origin.x, origin.y), p2(origin.x + d.x * length, origin.y + d.y * length);
-  // The solver stops on a ray without length; far out a short ray rounds to none.
-  if (!p2.IsValid() || !((p2 - p1).LengthSquared() > 0)) return hit;
-  for (PhysicsWorld* w : LoadedWorlds()) {
-    RayQuery q(layerMask);
-    w->world().RayCast(&q, p1, p2);
-    if (q.hit && (!hit.collider || q.best * length < hit.distance)) {
-      hit.collider = q.hit;
-      hit.point = q.point;
-      hit.normal = q.normal;
-      hit.distance = q.best * length;
-      hit.fraction = q.best;
-    }
-  }
-  return hit;
-}
-
-RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, float distance, int layerMask) {
-  RaycastHit2D hit;
-  if (!std::isfinite(origin.x + origin.y + origin.z) || !std::isfinite(direction.x + direction.y + direction.z) ||
-      std::isnan(distance)) {
-    LogWarning("[Physics2D] GetRayIntersection: the ray is not finite; nothing found");
-    return hit;
-  }
-  float len = glm::length(direction);
-  if (len == 0) return hit;
-  if (direction.z == 0) {
-    if (origin.z != 0) return hit;
-    return Raycast(Vector2(origin), Vector2(direction), distance, layerMask);
-  }
-  float t = -origin.z / direction.z;
-  if (t < 0 || t * len > distance) return hit;
-  Vector3 p = origin + direction * t;
-  hit.collider = OverlapPoint(Vector2(p.x, p.y), layerMask);
-  hit.point = Vector2(p.x, p.y);
-  hit.distance = t * len;
-  return hit;
-}
-
-Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask) {
-  if (!FiniteV(center) || !FiniteV(size) || !std::isfinite(angle)) {
-    LogWarning("[Physics2D] OverlapBox: centre, size and angle must be finite; nothing found");
-    return nullptr;
-  }
-  // A box with no width still tests the segment it spans.
-  float hx = std::max(std::abs(size.x) * 0.5f, 1e-4f), hy = std::max(std::abs(size.y) * 0.5f, 1e-4f);
-  b2PolygonShape box;
-  box.SetAsBox(hx, hy, b2Vec2(center.x, center.y), angle * kDeg2Rad);
-  box.m_radius = 0;
-  b2AABB aabb;
-  b2Transform id;
-  id.SetIdentity();
-  box.ComputeAABB(&aabb, id, 0);
-  for (PhysicsWorld* w : LoadedWorlds()) {
-    BoxQuery q(box, layerMask);
-    w->world().QueryAABB(&q, aabb);
-    if (q.found) return q.found;
-  }
-  return nullptr;
 }
 
 }  // namespace engine

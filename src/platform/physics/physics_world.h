@@ -41,7 +41,8 @@ class PhysicsWorld : public SceneExtension {
   void FixedStep(float dt) override;
   void AfterFixedStep() override;
 
-  // Applies every pending change (fields, transforms, shapes) without stepping; queries call it.
+  // Applies the changes of every body and collider marked changed, without stepping; queries and
+  // the bodies' methods call it.
   void Flush();
 
   Scene& scene() const { return scene_; }
@@ -49,6 +50,9 @@ class PhysicsWorld : public SceneExtension {
   b2World& world() { return *world_; }
   // A static body at the origin, for joints that hold a body to the world.
   b2Body* GroundBody();
+  // A body moved or reshaped outside the solver: it wakes, and so does what rests on a static one,
+  // so that the next step sees the change.
+  void WakeAround(b2Body* body);
 
   // Contacts that began in the last step and wait for delivery (tests, tools).
   size_t PendingContacts() const { return events_.size(); }
@@ -63,14 +67,30 @@ class PhysicsWorld : public SceneExtension {
   void Add(Rigidbody* b);
   void Remove(Rigidbody* b);
   const std::vector<Collider2D*>& colliders() const { return colliders_; }
-  // A collider to look at before the next step.
-  void Pend(Collider2D* c);
+  // Lists a body or collider that has changes to apply (see physics_setting.h).
+  void MarkChanged(Collider2D* c);
+  void MarkChanged(Rigidbody2D* b);
+  // The body's material changed: so did the colliders on it that have none of their own.
+  void MarkHostedChanged(const Rigidbody2D* b);
   // Set while bodies write their poses back to their transforms.
   bool writingBack() const { return writingBack_; }
-  // A material some collider uses: a change of its values has those colliders looked at.
-  void WatchMaterial(const std::shared_ptr<PhysicsMaterial2D>& m);
-  // The body's material changed: the colliders on it are looked at.
-  void NoticeHostedBy(const Rigidbody2D* b);
+
+  // While one is alive, contacts that end are taken as made again (shapes rebuilt, a body's type
+  // switched): a pair that touches again in the next steps is not entered again.
+  class Remaking {
+   public:
+    explicit Remaking(PhysicsWorld* w) : w_(w) {
+      if (w_) w_->remaking_++;
+    }
+    ~Remaking() {
+      if (w_) w_->remaking_--;
+    }
+    Remaking(const Remaking&) = delete;
+    Remaking& operator=(const Remaking&) = delete;
+
+   private:
+    PhysicsWorld* w_;
+  };
 
   // Contact bookkeeping, called from the solver's listener.
   void OnBeginContact(b2Fixture* a, b2Fixture* b, Vector2 point, Vector2 normal, bool hasPoint);
@@ -85,14 +105,26 @@ class PhysicsWorld : public SceneExtension {
     bool trigger = false;
     bool hasPoint = false;
   };
+  using Pair = std::pair<Collider2D*, Collider2D*>;
   struct PairHash {
-    size_t operator()(const std::pair<Collider2D*, Collider2D*>& p) const {
+    size_t operator()(const Pair& p) const {
       return std::hash<void*>()(p.first) * 31u ^ std::hash<void*>()(p.second);
     }
   };
-  void MigrateMovers();
-  void CheckMaterials();
+  // A pair of colliders in contact through `count` pieces; held for a few steps while its contacts
+  // are made again (the solver finds the new contacts of a body whose type changed only at the end
+  // of the next step, so they begin in the step after).
+  struct Touch {
+    int count = 0;
+    bool trigger = false;
+    int heldSteps = 0;
+  };
+  static constexpr int kHeldSteps = 2;
+  static Pair Key(Collider2D* a, Collider2D* b) { return std::less<Collider2D*>()(b, a) ? Pair(b, a) : Pair(a, b); }
+  void AgeHeldPairs();
   void WriteBack();
+  template <class T>
+  static bool ApplyListed(std::vector<T*>& listed, std::vector<T*>& applying);
 
   Scene& scene_;
   std::unique_ptr<b2World> world_;
@@ -100,22 +132,18 @@ class PhysicsWorld : public SceneExtension {
   b2Body* ground_ = nullptr;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
-  std::vector<Collider2D*> pending_;
-  std::vector<Collider2D*> pendingNow_;
+  // Marked changed, waiting for the next flush; and the ones being applied.
+  std::vector<Rigidbody2D*> changedBodies_, applyingBodies_;
+  std::vector<Collider2D*> changedColliders_, applyingColliders_;
   int nextOrder_ = 0;
   bool writingBack_ = false;
-  // Materials are plain shared records that tell nobody of a change: the few in use are compared
-  // before each step.
-  struct MaterialWatch {
-    std::weak_ptr<PhysicsMaterial2D> material;
-    const PhysicsMaterial2D* raw;
-    float friction, bounciness;
-  };
-  std::vector<MaterialWatch> materials_;
+  bool flushing_ = false;
   std::vector<Joint2D*> joints_;
   std::vector<Rigidbody*> bodies3d_;
   std::vector<Event> events_;
-  std::unordered_map<std::pair<Collider2D*, Collider2D*>, int, PairHash> touching_;
+  std::unordered_map<Pair, Touch, PairHash> touching_;
+  std::vector<Pair> held_;
+  int remaking_ = 0;
   std::vector<Rigidbody2D*> writeOrder_;
   std::vector<std::pair<int, Rigidbody2D*>> depthOrder_;
   bool dying_ = false;

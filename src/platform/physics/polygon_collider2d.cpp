@@ -1,7 +1,6 @@
 #include "platform/physics/polygon_collider2d.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/runtime/log.h"
 
@@ -15,7 +14,12 @@ void PolygonCollider2D::SetPathCount(int count) {
     return;
   }
   paths.resize(static_cast<size_t>(count));
-  MarkDirty();
+  PathsChanged();
+}
+
+void PolygonCollider2D::PathsChanged() {
+  piecesValid_ = false;
+  MarkChanged(PhysicsChange::Settings);
 }
 
 const std::vector<Vector2>& PolygonCollider2D::GetPath(int index) const {
@@ -30,11 +34,11 @@ void PolygonCollider2D::SetPath(int index, const std::vector<Vector2>& pts) {
   }
   if (index >= pathCount()) paths.resize(static_cast<size_t>(index) + 1);
   paths[static_cast<size_t>(index)] = pts;
-  MarkDirty();
+  PathsChanged();
 }
 
 const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
-  if (piecesValid_ && PathsUnchanged()) return pieces_;
+  if (piecesValid_) return pieces_;
   pieces_.clear();
   for (size_t i = 0; i < paths.size(); i++) {
     const auto& path = paths[i];
@@ -49,7 +53,6 @@ const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
     if (pieces.empty()) LogBadShape("path " + std::to_string(i) + " encloses no area");
     for (auto& p : pieces) pieces_.push_back(std::move(p));
   }
-  decomposed_ = paths;
   piecesValid_ = true;
   return pieces_;
 }
@@ -60,22 +63,6 @@ void PolygonCollider2D::LocalShapes(std::vector<Shape>& out) {
     s.points = piece;
     out.push_back(std::move(s));
   }
-}
-
-bool PolygonCollider2D::PathsUnchanged() const {
-  if (paths.size() != decomposed_.size()) return false;
-  for (size_t i = 0; i < paths.size(); i++)
-    if (paths[i].size() != decomposed_[i].size() ||
-        (!paths[i].empty() &&
-         std::memcmp(paths[i].data(), decomposed_[i].data(), paths[i].size() * sizeof(Vector2)) != 0))
-      return false;
-  return true;
-}
-
-size_t PolygonCollider2D::SettingsHash() const {
-  // The pieces are remade only when the paths differ from those they were made from.
-  if (piecesValid_ && PathsUnchanged()) return pieces_.size() * 2654435761u + 1;
-  return 0;
 }
 
 }  // namespace engine

@@ -22,14 +22,12 @@ class PolygonCollider2D : public Collider2D {
 
  protected:
   void LocalShapes(std::vector<Shape>& out) override;
-  size_t SettingsHash() const override;
 
  private:
-  bool PathsUnchanged() const;
-  // Set through SetPath and SetPathCount, which have the collider looked at again.
+  void PathsChanged();
+  // Set through SetPath and SetPathCount, which mark the collider changed.
   std::vector<std::vector<Vector2>> paths;
-  std::vector<std::vector<Vector2>> decomposed_;  // the paths the pieces were made from
-  std::vector<decompose::Piece> pieces_;
+  std::vector<decompose::Piece> pieces_;  // made from the paths when first needed after a change
   bool piecesValid_ = false;
 };
 

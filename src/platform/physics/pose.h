@@ -6,6 +6,12 @@
 
 namespace engine::pose {
 
+// Beyond this distance from the origin single precision no longer holds the solver together, so
+// bodies and shapes are kept within it.
+constexpr float kWorldLimit = 5000.0f;
+
+inline bool InWorld(float x, float y) { return std::abs(x) <= kWorldLimit && std::abs(y) <= kWorldLimit; }
+
 // Rotation about z in degrees; exact for a pure z rotation.
 inline float ZAngle(const Quaternion& q) {
   if (std::abs(q.x) < 1e-7f && std::abs(q.y) < 1e-7f) return 2.0f * std::atan2(q.z, q.w) * kRad2Deg;

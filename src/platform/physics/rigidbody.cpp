@@ -44,6 +44,12 @@ void Rigidbody::AddForce(Vector3 f) {
 }
 
 void Rigidbody::Step(float dt, Vector2 gravity2d) {
+  if (world_ && gameObject().scene() != &world_->scene()) {
+    // Moved to another scene: stepped by that scene's world from now on.
+    OnDisable();
+    OnEnable();
+    return;
+  }
   Vector3 force = force_;
   force_ = Vector3(0);
   if (isKinematic) return;

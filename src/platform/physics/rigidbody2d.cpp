@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/physics/collider2d.h"
+#include "platform/physics/physics_setting_codec.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 #include "platform/runtime/log.h"
@@ -18,13 +19,8 @@ namespace {
 // A body frozen in place is kept by the solver as this much heavier, so that what pushes it meets
 // an immovable body; its pose is then put back exactly after each step.
 constexpr float kFrozenMassFactor = 1e6f;
-// Beyond this distance from the origin single precision no longer holds the solver together, so
-// a body that gets there (falling for minutes, say) stops being simulated until it is put back.
-constexpr float kWorldLimit = 5000.0f;
 constexpr float kMaxSpeed = 1e5f;
 constexpr float kMaxForce = 1e9f;
-
-bool InWorld(float x, float y) { return std::abs(x) <= kWorldLimit && std::abs(y) <= kWorldLimit; }
 
 b2BodyType SolverType(RigidbodyType2D t) {
   switch (t) {
@@ -98,7 +94,10 @@ bool Has(RigidbodyConstraints2D c, RigidbodyConstraints2D flag) {
 
 }  // namespace
 
-Rigidbody2D::~Rigidbody2D() { DestroyBody(); }
+Rigidbody2D::~Rigidbody2D() {
+  DestroyBody();
+  if (world_ && !world_->dying()) world_->Remove(this);
+}
 
 bool Rigidbody2D::ReadyToSimulate() const {
   return enabled() && !gameObject().IsDestroyed() && gameObject().activeInHierarchy() && gameObject().scene();
@@ -112,13 +111,15 @@ b2Body* Rigidbody2D::EnsureBody() {
   if (body_) return body_;
   if (!ReadyToSimulate()) return nullptr;
   if (!world_) {
+    changes_ = 0;  // everything is applied as the body is made
     world_ = &PhysicsWorld::Of(gameObject());
     world_->Add(this);
   }
   Transform& t = transform();
+  if (!watched()) Watch(&t);
   Vector3 p = t.position();
   float angle = pose::ZAngle(t.rotation());
-  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
+  if (!pose::Finite(p) || !std::isfinite(angle) || !pose::InWorld(p.x, p.y)) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': its pose is not finite or too far out; the body starts at "
              "the origin");
     p = Vector3(0);
@@ -126,12 +127,12 @@ b2Body* Rigidbody2D::EnsureBody() {
   }
   tilt_ = pose::Tilt(t.rotation(), angle);
   b2BodyDef def;
-  def.type = SolverType(bodyType);
+  def.type = SolverType(bodyType.value());
   def.position.Set(p.x, p.y);
   def.angle = angle * kDeg2Rad;
   def.bullet = collisionDetectionMode == CollisionDetectionMode2D::Continuous;
-  def.fixedRotation = Has(constraints, RigidbodyConstraints2D::FreezeRotation);
-  def.gravityScale = Has(constraints, RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale;
+  def.fixedRotation = Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation);
+  def.gravityScale = Has(constraints.value(), RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale.value();
   def.linearVelocity.Set(pendingVelocity_.x, pendingVelocity_.y);
   def.angularVelocity = pendingAngular_ * kDeg2Rad;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -142,7 +143,6 @@ b2Body* Rigidbody2D::EnsureBody() {
   appliedDetection_ = collisionDetectionMode;
   frozenPosition_ = Vector2(p.x, p.y);
   frozenAngle_ = def.angle;
-  syncedVersion_ = t.version();
   ReattachColliders();
   RefreshMass();
   return body_;
@@ -151,7 +151,7 @@ b2Body* Rigidbody2D::EnsureBody() {
 void Rigidbody2D::ReattachColliders() {
   for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>(true))
     if (c->attachedRigidbody() == this) {
-      c->MarkDirty();
+      c->MarkChanged(PhysicsChange::Settings);
       reattach_.emplace_back(c);
     }
 }
@@ -171,12 +171,50 @@ void Rigidbody2D::DetachFromWorld() {
   DestroyBody();
   if (old) old->Remove(this);
   world_ = nullptr;
+  changes_ = 0;
   // Still simulated in another scene: rebuilt there at its next step.
   if (old && ReadyToSimulate() && gameObject().scene() != &old->scene()) {
     world_ = &PhysicsWorld::Of(gameObject());
     world_->Add(this);
     ReattachColliders();
+    MarkChanged(PhysicsChange::Settings);
   }
+}
+
+void Rigidbody2D::MarkChanged(PhysicsChange what) {
+  bool listed = changes_ != 0;
+  changes_ = changes_ | what;
+  if (!listed && world_ && !world_->dying()) world_->MarkChanged(this);
+}
+
+bool Rigidbody2D::WritesBack() const {
+  return body_ && body_->GetType() != b2_staticBody && body_->IsEnabled();
+}
+
+void Rigidbody2D::TransformChanged() {
+  // While poses are written back after a step, a body that writes its own pose back puts its
+  // transform right itself (a parent's move drags it along only until then); a static body below a
+  // moving one follows it.
+  if (world_ && world_->writingBack() && WritesBack()) return;
+  MarkChanged(PhysicsChange::Transform);
+}
+
+void Rigidbody2D::Sync() {
+  uint8_t what = changes_;
+  changes_ = 0;
+  if (!what) return;
+  if (world_ && gameObject().scene() != &world_->scene()) {
+    DetachFromWorld();  // made again in the new scene's world
+    return;
+  }
+  ApplySettings();
+  if (Has(what, PhysicsChange::Transform)) SyncFromTransform();
+}
+
+void Rigidbody2D::Flush() const {
+  auto* self = const_cast<Rigidbody2D*>(this);
+  if (!world_ && self->ReadyToSimulate()) self->EnsureBody();
+  if (world_) world_->Flush();
 }
 
 void Rigidbody2D::OnEnable() {
@@ -205,17 +243,18 @@ void Rigidbody2D::ApplySettings() {
     for (auto& c : pending)
       if (c) c->Sync();
   }
-  if (sharedMaterial.get() != seenMaterial_) {
-    seenMaterial_ = sharedMaterial.get();
-    if (world_) world_->NoticeHostedBy(this);
+  if (sharedMaterial->get() != seenMaterial_) {
+    seenMaterial_ = sharedMaterial->get();
+    if (world_) world_->MarkHostedChanged(this);
   }
   bool mass = false;
-  if (bodyType != appliedType_) {
+  if (bodyType.value() != appliedType_) {
     appliedType_ = bodyType;
+    PhysicsWorld::Remaking remaking(world_);
     body_->SetType(SolverType(bodyType));
     mass = true;
   }
-  if (constraints != appliedConstraints_) {
+  if (constraints.value() != appliedConstraints_) {
     bool wasFrozen = Has(appliedConstraints_, RigidbodyConstraints2D::FreezePositionX) ||
                      Has(appliedConstraints_, RigidbodyConstraints2D::FreezePositionY);
     appliedConstraints_ = constraints;
@@ -223,25 +262,26 @@ void Rigidbody2D::ApplySettings() {
       frozenPosition_ = Vector2(body_->GetPosition().x, body_->GetPosition().y);
       frozenAngle_ = body_->GetAngle();
     }
-    body_->SetFixedRotation(Has(constraints, RigidbodyConstraints2D::FreezeRotation));
-    if (Has(constraints, RigidbodyConstraints2D::FreezeRotation)) frozenAngle_ = body_->GetAngle();
+    body_->SetFixedRotation(Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation));
+    if (Has(constraints.value(), RigidbodyConstraints2D::FreezeRotation)) frozenAngle_ = body_->GetAngle();
     appliedGravity_ = gravityScale + 1;  // re-applied below
     body_->SetAwake(true);
     mass = true;
   }
-  if (gravityScale != appliedGravity_) {
-    if (!(std::abs(gravityScale) <= 1e4f)) {
+  if (gravityScale.value() != appliedGravity_) {
+    if (!(std::abs(gravityScale.value()) <= 1e4f)) {
       LogError("[Physics2D] Rigidbody2D on '" + name() + "': gravityScale must be a number up to 1e4; 1 is used");
-      gravityScale = 1;
+      gravityScale.SetQuietly(1);
     }
     appliedGravity_ = gravityScale;
-    body_->SetGravityScale(Has(constraints, RigidbodyConstraints2D::FreezePositionY) ? 0.0f : gravityScale);
+    body_->SetGravityScale(Has(constraints.value(), RigidbodyConstraints2D::FreezePositionY) ? 0.0f
+                                                                                          : gravityScale.value());
   }
-  if (collisionDetectionMode != appliedDetection_) {
+  if (collisionDetectionMode.value() != appliedDetection_) {
     appliedDetection_ = collisionDetectionMode;
     body_->SetBullet(collisionDetectionMode == CollisionDetectionMode2D::Continuous);
   }
-  if (mass || this->mass != appliedMass_ || useAutoMass != appliedAutoMass_) RefreshMass();
+  if (mass || this->mass.value() != appliedMass_ || useAutoMass.value() != appliedAutoMass_) RefreshMass();
 }
 
 void Rigidbody2D::RefreshMass() {
@@ -262,10 +302,14 @@ void Rigidbody2D::RefreshMass() {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': mass must be a number from 0.0001 to 1e9; 1 is used");
     m = 1;
   }
-  if (useAutoMass) mass = m;
+  if (useAutoMass) mass.SetQuietly(m);
   appliedMass_ = mass;
-  if (m0 > 0) iCenter *= m / m0;
   b2Vec2 c = customCenter_ ? b2Vec2(center_.x, center_.y) : c0;
+  if (m0 > 0) {
+    iCenter *= m / m0;
+    // The body turns about the centre it was given: the shapes' inertia moves there.
+    iCenter += m * (c - c0).LengthSquared();
+  }
   if (IsFrozen()) {
     m *= kFrozenMassFactor;
     iCenter *= kFrozenMassFactor;
@@ -292,12 +336,10 @@ void Rigidbody2D::RefreshMass() {
 void Rigidbody2D::SyncFromTransform() {
   if (!body_) return;
   Transform& t = transform();
-  if (t.version() == syncedVersion_) return;
-  syncedVersion_ = t.version();
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   float angle = pose::ZAngle(q);
-  if (!pose::Finite(p) || !std::isfinite(angle) || !InWorld(p.x, p.y)) {
+  if (!pose::Finite(p) || !std::isfinite(angle) || !pose::InWorld(p.x, p.y)) {
     if (!badPoseLogged_)
       LogError("[Physics2D] Rigidbody2D on '" + name() + "': the transform was set to a pose that is not finite or "
                "too far out; the body stays where it is");
@@ -316,14 +358,14 @@ void Rigidbody2D::SyncFromTransform() {
     leftWorld_ = false;
     if (isActiveAndEnabled()) body_->SetEnabled(true);
   }
-  body_->SetAwake(true);
+  world_->WakeAround(body_);
   frozenPosition_ = Vector2(p.x, p.y);
   frozenAngle_ = ra;
 }
 
 void Rigidbody2D::AfterSolverStep() {
   if (!body_ || body_->GetType() == b2_staticBody) return;
-  if (!InWorld(body_->GetPosition().x, body_->GetPosition().y) && body_->IsEnabled()) {
+  if (!pose::InWorld(body_->GetPosition().x, body_->GetPosition().y) && body_->IsEnabled()) {
     LogWarning("[Physics2D] Rigidbody2D on '" + name() + "' left the world at (" +
                FormatFloat(body_->GetPosition().x) + ", " + FormatFloat(body_->GetPosition().y) +
                "); it is no longer simulated until it is moved back");
@@ -348,21 +390,17 @@ void Rigidbody2D::AfterSolverStep() {
   if (fr && body_->GetAngularVelocity() != 0) body_->SetAngularVelocity(0);
 }
 
-bool Rigidbody2D::WriteBackPose() {
+void Rigidbody2D::WriteBackPose() {
   b2Vec2 p = body_->GetPosition();
   float a = body_->GetAngle();
   Transform& t = transform();
   Vector3 cur = t.position();
   Quaternion q = tilt_ * pose::RotZ(a);
-  if (t.version() == syncedVersion_ && cur.x == p.x && cur.y == p.y && t.rotation() == q) return false;
-  t.SetPositionAndRotation(Vector3(p.x, p.y, cur.z), q);
-  return true;
+  if (cur.x != p.x || cur.y != p.y || t.rotation() != q) t.SetPositionAndRotation(Vector3(p.x, p.y, cur.z), q);
 }
 
-void Rigidbody2D::RecordTransformVersion() { syncedVersion_ = transform().version(); }
-
 Vector2 Rigidbody2D::velocity() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return pendingVelocity_;
   b2Vec2 v = body_->GetLinearVelocity();
   return Vector2(v.x, v.y);
@@ -373,13 +411,13 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': velocity must be finite and below 1e5; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
   else pendingVelocity_ = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   return body_ ? body_->GetAngularVelocity() * kRad2Deg : pendingAngular_;
 }
 
@@ -388,26 +426,26 @@ void Rigidbody2D::SetAngularVelocity(float w) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': angular velocity must be finite and below 1e7; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_) body_->SetAngularVelocity(w * kDeg2Rad);
   else pendingAngular_ = w;
 }
 
 Vector2 Rigidbody2D::centerOfMass() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return center_;
   b2Vec2 c = body_->GetLocalCenter();
   return Vector2(c.x, c.y);
 }
 
 void Rigidbody2D::SetCenterOfMass(Vector2 c) {
-  if (!pose::Finite(c) || std::abs(c.x) > kWorldLimit || std::abs(c.y) > kWorldLimit) {
+  if (!pose::Finite(c) || std::abs(c.x) > pose::kWorldLimit || std::abs(c.y) > pose::kWorldLimit) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': centre of mass must be finite and near the body; ignored");
     return;
   }
   customCenter_ = true;
   center_ = c;
-  ApplySettings();
+  Flush();
   RefreshMass();
 }
 
@@ -417,20 +455,20 @@ void Rigidbody2D::ResetCenterOfMass() {
 }
 
 Vector2 Rigidbody2D::worldCenterOfMass() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return Vector2(transform().position());
   b2Vec2 c = body_->GetWorldCenter();
   return Vector2(c.x, c.y);
 }
 
 Vector2 Rigidbody2D::position() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   if (!body_) return Vector2(transform().position());
   return Vector2(body_->GetPosition().x, body_->GetPosition().y);
 }
 
 float Rigidbody2D::rotation() const {
-  const_cast<Rigidbody2D*>(this)->ApplySettings();
+  Flush();
   return body_ ? body_->GetAngle() * kRad2Deg : pose::ZAngle(transform().rotation());
 }
 
@@ -439,7 +477,7 @@ void Rigidbody2D::AddForce(Vector2 f) {
     LogError("[Physics2D] Rigidbody2D on '" + name() + "': force must be finite and below 1e9; ignored");
     return;
   }
-  ApplySettings();
+  Flush();
   if (body_ && body_->GetType() == b2_dynamicBody && !IsFrozen()) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A 2D rigid body. Its settings are plain fields (read from content; a change made at run time is
-// applied before the next step or query, and at once by any method of the body). Live state
-// (velocities, forces) goes through methods.
+// A 2D rigid body. Its settings are assigned like plain fields (read from content; a change made at
+// run time is applied before the next step or query, and at once by any method of the body). Live
+// state (velocities, forces) goes through methods.
 //
 // Conventions: angles in degrees, angular velocity in degrees per second, counter-clockwise positive.
 // The body follows its transform when the transform is set, and after each step writes x, y and the
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/physics_material2d.h"
+#include "platform/physics/physics_setting.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/object.h"
 
@@ -31,19 +32,23 @@ enum class RigidbodyConstraints2D {
   FreezeAll = 7
 };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D;
+template <class T>
+using BodySetting = PhysicsSetting<Rigidbody2D, T>;
+
+class Rigidbody2D : public Component, private TransformWatcher {
   ENGINE_COMPONENT(Rigidbody2D)
  public:
-  RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+  BodySetting<RigidbodyType2D> bodyType{this, RigidbodyType2D::Dynamic};
   // Off: the body's mass is `mass`. On: the mass comes from the shapes (density 1) and `mass`
   // shows it.
-  bool useAutoMass = false;
-  float mass = 1.0f;
-  float gravityScale = 1.0f;
-  RigidbodyConstraints2D constraints = RigidbodyConstraints2D::None;
-  CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
+  BodySetting<bool> useAutoMass{this, false};
+  BodySetting<float> mass{this, 1.0f};
+  BodySetting<float> gravityScale{this, 1.0f};
+  BodySetting<RigidbodyConstraints2D> constraints{this, RigidbodyConstraints2D::None};
+  BodySetting<CollisionDetectionMode2D> collisionDetectionMode{this, CollisionDetectionMode2D::Discrete};
   // Used by the attached colliders that have no material of their own.
-  Asset<PhysicsMaterial2D> sharedMaterial;
+  BodySetting<Asset<PhysicsMaterial2D>> sharedMaterial{this, {}};
 
   ~Rigidbody2D() override;
 
@@ -68,11 +73,14 @@ class Rigidbody2D : public Component {
   // Physics-layer use.
   b2Body* body() const { return body_; }
   b2Body* EnsureBody();
-  void ApplySettings();
-  void SyncFromTransform();
+  // Something it depends on changed: looked at before the next step or query.
+  void MarkChanged(PhysicsChange what);
+  // Applies what has changed since the last look.
+  void Sync();
   void AfterSolverStep();
-  bool WriteBackPose();
-  void RecordTransformVersion();
+  // Non-static and enabled: its pose is written back to its transform after each step.
+  bool WritesBack() const;
+  void WriteBackPose();
   void RefreshMass();
   void DetachFromWorld();  // the world is going away or the object left its scene
   PhysicsWorld* world() const { return world_; }
@@ -83,9 +91,17 @@ class Rigidbody2D : public Component {
   void OnDestroy() override;
 
  private:
+  friend class PhysicsWorld;
+  void TransformChanged() override;
+  void ApplySettings();
+  void SyncFromTransform();
+  // Applies pending changes of its world before a method reads or writes live state.
+  void Flush() const;
   void DestroyBody();
   void ReattachColliders();
 
+  uint8_t changes_ = 0;  // PhysicsChange flags; set while in the world's list
+  int order_ = 0;        // registration order in the world
   b2Body* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   // What the solver has now, to notice field changes.
@@ -100,7 +116,6 @@ class Rigidbody2D : public Component {
   Vector2 frozenPosition_{0, 0};
   float frozenAngle_ = 0;
   Quaternion tilt_{1, 0, 0, 0};
-  uint64_t syncedVersion_ = 0;
   // Kept while there is no solver body (inactive object), applied when it comes.
   Vector2 pendingVelocity_{0, 0};
   float pendingAngular_ = 0;

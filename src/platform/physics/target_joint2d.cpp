@@ -30,7 +30,8 @@ b2Joint* TargetJoint2D::Create(PhysicsWorld& w, b2Body* a, b2Body* ground) {
     LogOnce("its anchor is not finite at this scale; the joint is off");
     return nullptr;
   }
-  if (autoConfigureTarget) target = Vector2(worldAnchor.x, worldAnchor.y);
+  bool given = given_ || target != seen_;
+  if (autoConfigureTarget && !given) target = Vector2(worldAnchor.x, worldAnchor.y);
   b2MouseJointDef d;
   d.bodyA = ground;
   d.bodyB = a;
@@ -52,6 +53,8 @@ void TargetJoint2D::Refresh(PhysicsWorld&) {
   } else {
     LogOnce("target is not finite; it stays where it was");
   }
+  seen_ = target;
+  given_ = false;
   float force = std::isfinite(maxForce) ? std::max(0.0f, maxForce) : 0.0f;
   if (j->GetMaxForce() != force) j->SetMaxForce(force);
   float freq = std::isfinite(frequency) ? frequency : 0.0f;

@@ -133,13 +133,14 @@ class Overlay : public Module {
     keep.clear();
   }
 
-  void Text(DrawList& list, const std::string& text, float px, Color color, float cx, float y) {
+  // Centred at `cx`; a text wider than `maxWidth` (default: most of the screen) is shrunk to fit.
+  void Text(DrawList& list, const std::string& text, float px, Color color, float cx, float y, float maxWidth = 0) {
     if (text.empty()) return;
     auto tex = TextRasterizer::Render(text, std::max(8, static_cast<int>(px)), color);
     if (!tex) return;
     keep.push_back(tex);
     float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    float limit = W() * 0.9f;
+    float limit = maxWidth > 0 ? maxWidth : W() * 0.9f;
     if (tw > limit) {
       th *= limit / tw;
       tw = limit;
@@ -165,7 +166,8 @@ class Overlay : public Module {
       list.AddRect(b.x + 4 * dp, b.y + 4 * dp, 22 * dp, 14 * dp, Color{0.95f, 0.70f, 0.15f, 1});
       Text(list, "Ad", 10 * dp, Color::Black(), b.x + 15 * dp, b.y + 4 * dp);
       float px = std::min(14 * dp, b.h * 0.4f);
-      Text(list, s.strip.label, px, Color{0.2f, 0.18f, 0.12f, 1}, b.x + b.w / 2, b.y + (b.h - px * 1.2f) / 2);
+      Text(list, s.strip.label, px, Color{0.2f, 0.18f, 0.12f, 1}, b.x + b.w / 2, b.y + (b.h - px * 1.2f) / 2,
+           b.w - 60 * dp);
     }
   }
 

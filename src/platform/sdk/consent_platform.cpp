@@ -22,33 +22,9 @@ struct ConsentState {
   int mediationSets = 0;
 };
 
-class ConsentModule : public Module {
- public:
-  std::mutex mutex;
-  ConsentState state;
-  void OnReset() override {
-    std::lock_guard lock(mutex);
-    state = ConsentState();
-  }
-};
-
-ConsentModule& M() {
-  static ConsentModule* m = [] {
-    auto* r = new ConsentModule();
-    Runtime::Get().AddModule(r);
-    return r;
-  }();
-  return *m;
-}
-
+using ConsentModule = StandInState<ConsentState>;
+ConsentModule& M() { return ConsentModule::Get(); }
 const bool kRegistered = (M(), true);
-
-// Runs `f` on the state under its lock and returns what it returns.
-template <class F>
-auto Locked(F&& f) {
-  std::lock_guard lock(M().mutex);
-  return f(M().state);
-}
 
 ConsentStatus Parse(const std::string& s) {
   if (s == "Required") return ConsentStatus::Required;
@@ -84,14 +60,14 @@ const char* ConsentStatusName(ConsentStatus s) {
 }
 
 void ConsentPlatform::RequestConsentInfoUpdate(bool, std::function<void(std::string)> done) {
-  Locked([](ConsentState& s) { return ++s.updates; });
+  M().With([](ConsentState& s) { return ++s.updates; });
   const Json& script = SdkScript::Service(kService);
   std::string error = Text(script, "updateError");
   ConsentStatus status = script.contains("status") ? Parse(Text(script, "status")) : ConsentStatus::Obtained;
   ConsentChoice remembered = Answer(script) == "decline" ? ConsentChoice::Declined : ConsentChoice::Accepted;
   PostAnswer(kService, [error, status, remembered, done = std::move(done)] {
     if (error.empty())
-      Locked([&](ConsentState& s) {
+      M().With([&](ConsentState& s) {
         s.status = status;
         if (status == ConsentStatus::Obtained) s.choice = remembered;
         return 0;
@@ -101,7 +77,7 @@ void ConsentPlatform::RequestConsentInfoUpdate(bool, std::function<void(std::str
 }
 
 ConsentStatus ConsentPlatform::Status() {
-  return Locked([](ConsentState& s) { return s.status; });
+  return M().With([](ConsentState& s) { return s.status; });
 }
 
 namespace {
@@ -111,14 +87,14 @@ namespace {
 void PresentForm(std::string dismissError, const std::string& answer, std::function<void(std::string)> done) {
   auto finish = [done](std::string error, ConsentChoice choice) {
     if (error.empty())
-      Locked([&](ConsentState& s) {
+      M().With([&](ConsentState& s) {
         s.status = ConsentStatus::Obtained;
         s.choice = choice;
         return 0;
       });
     if (done) done(error);
   };
-  Locked([](ConsentState& s) { return ++s.forms; });
+  M().With([](ConsentState& s) { return ++s.forms; });
   if (!Interactive()) {
     ConsentChoice choice = answer == "decline" ? ConsentChoice::Declined : ConsentChoice::Accepted;
     PostAnswer(kService, [finish, dismissError, choice] { finish(dismissError, choice); });
@@ -166,27 +142,27 @@ void ConsentPlatform::ShowPrivacyOptionsForm(std::function<void(std::string erro
 }
 
 ConsentChoice ConsentPlatform::Choice() {
-  return Locked([](ConsentState& s) { return s.choice; });
+  return M().With([](ConsentState& s) { return s.choice; });
 }
 
 int ConsentPlatform::UpdateCount() {
-  return Locked([](ConsentState& s) { return s.updates; });
+  return M().With([](ConsentState& s) { return s.updates; });
 }
 int ConsentPlatform::FormsShown() {
-  return Locked([](ConsentState& s) { return s.forms; });
+  return M().With([](ConsentState& s) { return s.forms; });
 }
 
 void MediationConsent::SetHasUserConsent(bool consent) {
-  Locked([&](ConsentState& s) {
+  M().With([&](ConsentState& s) {
     s.mediationValue = consent ? 1 : 0;
     return ++s.mediationSets;
   });
 }
 int MediationConsent::Value() {
-  return Locked([](ConsentState& s) { return s.mediationValue; });
+  return M().With([](ConsentState& s) { return s.mediationValue; });
 }
 int MediationConsent::SetCount() {
-  return Locked([](ConsentState& s) { return s.mediationSets; });
+  return M().With([](ConsentState& s) { return s.mediationSets; });
 }
 
 }  // namespace engine::sdk

@@ -50,24 +50,8 @@ struct State {
   MediationSdk::Counters counters;
 };
 
-class MediationModule : public Module {
- public:
-  std::mutex mutex;
-  State state;
-  void OnReset() override {
-    std::lock_guard lock(mutex);
-    state = State();
-  }
-};
-
-MediationModule& M() {
-  static MediationModule* m = [] {
-    auto* r = new MediationModule();
-    Runtime::Get().AddModule(r);
-    return r;
-  }();
-  return *m;
-}
+using MediationModule = StandInState<State>;
+MediationModule& M() { return MediationModule::Get(); }
 const bool kRegistered = (M(), true);
 
 

@@ -41,24 +41,8 @@ struct State {
   Ref<GameObject> relay;
 };
 
-class MobileAdsModule : public Module {
- public:
-  std::mutex mutex;
-  State state;
-  void OnReset() override {
-    std::lock_guard lock(mutex);
-    state = State();
-  }
-};
-
-MobileAdsModule& M() {
-  static MobileAdsModule* m = [] {
-    auto* r = new MobileAdsModule();
-    Runtime::Get().AddModule(r);
-    return r;
-  }();
-  return *m;
-}
+using MobileAdsModule = StandInState<State>;
+MobileAdsModule& M() { return MobileAdsModule::Get(); }
 const bool kRegistered = (M(), true);
 
 Config Defaults() {

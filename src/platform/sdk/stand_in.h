@@ -2,13 +2,44 @@
 // Pieces shared by the ad stand-ins (the mediation network and the mobile ads network): how one ad
 // format is scripted, a main-thread timer on the frame clock, and the delivery of answers.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/runtime/reflection.h"
+#include "platform/runtime/runtime.h"
 
 namespace engine::sdk {
+
+// The state of one stand-in: guarded by its own lock, and back to its defaults at every runtime
+// reset. Get() registers it with the runtime on first use; call it during static initialisation
+// (adding a module while a frame runs is not safe).
+template <class State>
+class StandInState : public Module {
+ public:
+  static StandInState& Get() {
+    static StandInState* m = [] {
+      auto* r = new StandInState();
+      Runtime::Get().AddModule(r);
+      return r;
+    }();
+    return *m;
+  }
+  // Runs `f(state)` under the lock and returns what it returns.
+  template <class F>
+  auto With(F&& f) {
+    std::lock_guard lock(mutex);
+    return f(state);
+  }
+  void OnReset() override {
+    std::lock_guard lock(mutex);
+    state = State();
+  }
+
+  std::mutex mutex;
+  State state;
+};
 
 // One ad format as its script object gives it (every key optional):
 //   "fill" (true): whether a load fills; a list of flags is used one entry per load, the last one

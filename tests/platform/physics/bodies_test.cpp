@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "physics_fixture.h"
+#include "platform/physics/decompose.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/target_joint2d.h"
@@ -93,6 +95,73 @@ TEST_F(BodiesTest, MassAndCentreOfMass) {
   Frames(2);
 }
 
+// A long zig-zag stroke finished as the drawing finishes one: drawn far from the origin, its centre
+// of mass set, then shrunk by 2 % toward the origin, which leaves the set centre about a unit away
+// from the shapes' own centroid. The solver must turn it about the set centre with the inertia
+// about that centre.
+TEST_F(BodiesTest, InertiaIsAboutTheCentreOfMassThatWasSet) {
+  std::vector<Vector2> centre;
+  for (int i = 0; i <= 120; i++) {
+    float x = 0.1f * i, phase = std::fmod(x, 4.0f);
+    centre.push_back({40 + x, phase < 2 ? 0.75f * phase : 0.75f * (4 - phase)});
+  }
+  // A band 0.3 wide around the centre line: one edge out, the other back.
+  std::vector<Vector2> left, right;
+  for (size_t i = 0; i < centre.size(); i++) {
+    Vector2 d = glm::normalize(centre[std::min(i + 1, centre.size() - 1)] - centre[std::min(i, centre.size() - 2)]);
+    Vector2 n(d.y * 0.15f, -d.x * 0.15f);
+    right.push_back(centre[i] + n);
+    left.push_back(centre[i] - n);
+  }
+  std::vector<Vector2> outline(right.begin(), right.end());
+  outline.insert(outline.end(), left.rbegin(), left.rend());
+  Vector2 mean(0, 0);
+  for (Vector2 c : centre) mean += c / static_cast<float>(centre.size());
+  const float scale = 0.98f, mass = 5;
+  // Area, centroid and second moment about p of the outline as the body holds it (exact for a simple polygon).
+  auto moments = [&](Vector2 p, double& area, Vector2& centroid, double& second) {
+    area = second = 0;
+    double cx = 0, cy = 0;
+    for (size_t i = 0; i < outline.size(); i++) {
+      Vector2 a = outline[i] * scale - p, b = outline[(i + 1) % outline.size()] * scale - p;
+      double cr = double(a.x) * b.y - double(b.x) * a.y;
+      area += cr / 2;
+      cx += cr * (a.x + b.x) / 6;
+      cy += cr * (a.y + b.y) / 6;
+      second += cr * (double(a.x) * a.x + double(a.x) * b.x + double(b.x) * b.x + double(a.y) * a.y +
+                      double(a.y) * b.y + double(b.y) * b.y) / 12;
+    }
+    centroid = p + Vector2(cx / area, cy / area);
+  };
+  double area, second;
+  Vector2 centroid;
+  moments({0, 0}, area, centroid, second);
+  ASSERT_TRUE(decompose::IsSimple(outline));
+  ASSERT_GT(glm::length(mean - centroid), 0.8f);
+  for (bool custom : {true, false}) {
+    SCOPED_TRACE(custom ? "centre set" : "automatic centre");
+    Runtime::Get().Reset();
+    GameObject* stroke = GameObject::Create("Stroke");
+    auto* rb = stroke->AddComponent<Rigidbody2D>();
+    rb->bodyType = RigidbodyType2D::Kinematic;
+    stroke->AddComponent<PolygonCollider2D>()->SetPath(0, outline);
+    Frames(1);
+    if (custom) rb->SetCenterOfMass(mean);
+    rb->mass = mass;
+    rb->bodyType = RigidbodyType2D::Dynamic;
+    stroke->transform().SetLocalScale(Vector3(scale));
+    const Vector2 c = custom ? mean : centroid;
+    EXPECT_NEAR(glm::length(rb->centerOfMass() - c), 0.0f, 1e-3f);
+    double a2, aboutC;
+    Vector2 unused;
+    moments(c, a2, unused, aboutC);
+    const b2Body* body = rb->body();
+    b2Vec2 lc = body->GetLocalCenter();
+    double solver = body->GetInertia() - double(body->GetMass()) * (double(lc.x) * lc.x + double(lc.y) * lc.y);
+    EXPECT_NEAR(solver / (mass * aboutC / a2), 1.0, 0.005);
+  }
+}
+
 TEST_F(BodiesTest, PoseWritesBackXYAndZRotationKeepingZ) {
   GameObject* go = Box({0, 0}, {1, 1}, RigidbodyType2D::Dynamic);
   go->transform().SetPosition({1, 2, -0.5f});
@@ -123,6 +192,36 @@ TEST_F(BodiesTest, ChildBodiesOfAMovingParentKeepTheirOwnMotion) {
   Frames(60);
   EXPECT_NEAR(Pos(car).x, 3.0f, 1e-3f);
   EXPECT_NEAR(Pos(wheel).x, 0.0f, 1e-4f);  // not dragged along by its parent's writes
+}
+
+TEST_F(BodiesTest, SpinningChildBodyMovesAsIfFreeAndStaticChildIsCarried) {
+  // The same spinning wheel under a spinning, moving car and on its own: the solver has the same
+  // poses, bit for bit.
+  auto run = [](bool parented) {
+    Runtime::Get().Reset();
+    GameObject* car = Box({0, 0}, {2, 0.5f}, RigidbodyType2D::Dynamic);
+    GameObject* wheel = Ball({0, -1}, 0.3f);
+    GameObject* post = Box({0, 2}, {0.2f, 0.2f}, RigidbodyType2D::Static);
+    post->transform().SetParent(&car->transform());
+    if (parented) wheel->transform().SetParent(&car->transform());
+    for (auto [go, v, w] : {std::tuple{car, Vector2(3, 0), -45.0f}, std::tuple{wheel, Vector2(0.5f, 0.25f), 77.0f}}) {
+      auto* rb = go->GetComponent<Rigidbody2D>();
+      rb->gravityScale = 0;
+      rb->SetVelocity(v);
+      rb->SetAngularVelocity(w);
+    }
+    Frames(60);
+    // The static post is carried with the car.
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2(post->transform().position())), post->GetComponent<Collider2D>());
+    auto* rb = wheel->GetComponent<Rigidbody2D>();
+    return std::tuple(rb->position(), rb->rotation(), Pos(wheel));
+  };
+  auto [freeAt, freeAngle, freePos] = run(false);
+  auto [childAt, childAngle, childPos] = run(true);
+  EXPECT_EQ(childAt, freeAt);
+  EXPECT_EQ(childAngle, freeAngle);
+  // Its transform, held relative to the car, reads back the same pose up to rounding.
+  EXPECT_NEAR(glm::length(childPos - freePos), 0.0f, 1e-5f);
 }
 
 TEST_F(BodiesTest, ShapesFollowScale) {
@@ -163,6 +262,57 @@ TEST_F(BodiesTest, TargetJointPullsTowardTarget) {
   Frames(120);
   EXPECT_NEAR(Pos(pen).x, 2.0f, 0.02f);
   EXPECT_NEAR(Pos(pen).y, 1.0f, 0.02f);
+  // Made again with no target given meanwhile: configured from the anchor where the pen now is.
+  pen->SetActive(false);
+  pen->transform().SetPosition({-3, 4, 0});
+  Frames(1);
+  pen->SetActive(true);
+  Frames(30);
+  EXPECT_EQ(joint->target, Vector2(-3, 4));
+  EXPECT_NEAR(Pos(pen).x, -3.0f, 0.02f);
+}
+
+// A target given while there is no solver joint is the one the joint pulls toward once made; only
+// a joint made without a target given since takes the anchor's position.
+TEST_F(BodiesTest, TargetGivenBeforeTheJointIsMadeIsKept) {
+  const struct Case {
+    const char* name;
+    bool hideFirst;      // made, hidden, then shown again in the frame of the target
+    bool targetFirst;    // the target is given before the pen is shown
+    bool asField;        // assigned to `target` instead of SetTarget
+  } cases[] = {
+      {"added and given a target in one frame", false, false, false},
+      {"added and given a target by field", false, false, true},
+      {"shown again, then given a target", true, false, false},
+      {"given a target, then shown again", true, true, false},
+      {"given a target by field, then shown again", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Get().Reset();
+    GameObject* pen = Ball({0, 0}, 0.1f);
+    pen->GetComponent<Rigidbody2D>()->gravityScale = 0;
+    auto* joint = pen->AddComponent<TargetJoint2D>();
+    auto give = [&] {
+      if (c.asField) joint->target = {2, 1};
+      else joint->SetTarget({2, 1});
+    };
+    if (c.hideFirst) {
+      Frames(1);
+      ASSERT_NE(joint->joint(), nullptr);
+      pen->SetActive(false);
+      Frames(2);
+      if (c.targetFirst) give();
+      pen->SetActive(true);
+      if (!c.targetFirst) give();
+    } else {
+      give();
+    }
+    Frames(120);
+    EXPECT_EQ(joint->target, Vector2(2, 1));
+    EXPECT_NEAR(Pos(pen).x, 2.0f, 0.02f);
+    EXPECT_NEAR(Pos(pen).y, 1.0f, 0.02f);
+  }
 }
 
 TEST_F(BodiesTest, RagdollBodyTakesAForceForOneStep) {

@@ -125,3 +125,88 @@ TEST_F(ChangesTest, StillObjectKeptAcrossLoadsMovesToThePersistentWorld) {
 }
 
 }  // namespace physicstest
+
+namespace physicstest {
+
+// A platform moved only through its transform, as a tween moves a piston, with a crate asleep on
+// top: the crate rides up with a rising platform and follows a sinking one down, whatever body the
+// platform has.
+TEST_F(ChangesTest, PlatformMovedByItsTransformCarriesTheSleepingCrateOnTop) {
+  enum class Host { None, Static, Kinematic };
+  const struct Case {
+    const char* name;
+    Host host;
+    float stepY;  // per frame
+  } cases[] = {
+      {"body-less, rising", Host::None, 0.02f},     {"body-less, sinking", Host::None, -0.02f},
+      {"static, rising", Host::Static, 0.02f},      {"static, sinking", Host::Static, -0.02f},
+      {"kinematic, rising", Host::Kinematic, 0.02f}, {"kinematic, sinking", Host::Kinematic, -0.02f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Get().Reset();
+    GameObject* platform = Box({0, 0}, {4, 0.5f}, RigidbodyType2D::Static, "Piston", c.host != Host::None);
+    if (c.host == Host::Kinematic) platform->GetComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    GameObject* crate = Box({0, 0.76f}, {1, 1}, RigidbodyType2D::Dynamic, "Crate");
+    auto* rb = crate->GetComponent<Rigidbody2D>();
+    Frames(120);
+    ASSERT_FALSE(rb->IsAwake());
+    ASSERT_NEAR(Pos(crate).y, 0.75f, 0.02f);
+    float y = 0, deepest = 0;
+    for (int i = 0; i < 60; i++) {
+      y += c.stepY;
+      platform->transform().SetPosition({0, y, 0});
+      Frames(1);
+      deepest = std::min(deepest, Pos(crate).y - (y + 0.75f));
+    }
+    EXPECT_GT(deepest, -0.03f) << "pushed into the platform";
+    Frames(30);
+    // On top of the platform's new top, neither inside it nor left in the air.
+    EXPECT_NEAR(Pos(crate).y, y + 0.75f, 0.03f);
+  }
+}
+
+}  // namespace physicstest
+
+namespace physicstest {
+
+// A body's methods apply every change waiting in its world, its colliders' included, so what they
+// report already follows a shape changed since the last step.
+TEST_F(ChangesTest, BodyMethodsSeeShapeChangesAtOnce) {
+  const struct Case {
+    const char* name;
+    std::function<void(GameObject*)> change;
+    Vector2 centre;
+  } cases[] = {
+      {"offset", [](GameObject* go) { go->GetComponent<BoxCollider2D>()->offset = {1, 0}; }, {1, 0}},
+      {"scale",
+       [](GameObject* go) {
+         go->GetComponent<BoxCollider2D>()->offset = {1, 0};
+         go->transform().SetLocalScale({2, 1, 1});
+       },
+       {2, 0}},
+      {"collider added on a child",
+       [](GameObject* go) {
+         GameObject* child = GameObject::Create("Bumper", &go->transform());
+         child->transform().SetLocalPosition({2, 0, 0});
+         child->AddComponent<BoxCollider2D>();
+       },
+       {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Get().Reset();
+    GameObject* go = Box({0, 0}, {1, 1}, RigidbodyType2D::Dynamic);
+    auto* rb = go->GetComponent<Rigidbody2D>();
+    rb->gravityScale = 0;
+    rb->useAutoMass = true;
+    Frames(1);
+    ASSERT_EQ(rb->centerOfMass(), Vector2(0, 0));
+    c.change(go);
+    Vector2 got = rb->centerOfMass();
+    EXPECT_NEAR(got.x, c.centre.x, 1e-5f);
+    EXPECT_NEAR(got.y, c.centre.y, 1e-5f);
+  }
+}
+
+}  // namespace physicstest

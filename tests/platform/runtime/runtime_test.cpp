@@ -83,6 +83,29 @@ TEST_F(RuntimeHooks, DestroyTakesEffectAtEndOfFrameAndRefsSeeIt) {
   EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
 }
 
+TEST_F(RuntimeHooks, DestructionStillAskedForWhenTheWholeSceneGoesHappensOnce) {
+  for (bool reset : {true, false}) {
+    SCOPED_TRACE(reset ? "reset" : "scene change");
+    events.clear();
+    GameObject* root = GameObject::Create("root");
+    nextId = "child";
+    GameObject::Create("child", &root->transform())->AddComponent<Recorder>();
+    nextId = "part";
+    Recorder* part = root->AddComponent<Recorder>();
+    // Asked for outside a frame: due at the end of the next one, but the scene goes first.
+    Destroy(&root->transform().GetChild(0)->gameObject());
+    Destroy(part);
+    if (reset) {
+      Runtime::Get().Reset();
+    } else {
+      ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
+      Frames(1);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "child.OnDestroy"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "part.OnDestroy"), 1);
+  }
+}
+
 TEST_F(RuntimeHooks, DeactivationDisablesAndStopsUpdates) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c", &parent->transform());

@@ -35,7 +35,7 @@ class SdkTest : public testsupport::RuntimeTest {
 
 TEST_F(SdkTest, ShippedScriptAndOverrideFile) {
   SdkScript::Reload();
-  EXPECT_EQ(SdkScript::Service("consent").value("status", ""), "Obtained");
+  EXPECT_EQ(SdkScript::Service("consent").value("status", ""), "Required");
   EXPECT_FALSE(SdkScript::Service("social").value("initialized", true));
 
   UseFile(R"({"social":{"initialized":true},"ads":{"fill":0.5}})");
