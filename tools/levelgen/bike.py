@@ -133,8 +133,8 @@ def rider_parts(jacket, helmet, order):
     return parts
 
 
-def trail(index, spec):
-    name, c0, c1, s0, s1, rate, speed, life = spec
+def trail(index, look):
+    name, c0, c1, s0, s1, rate, speed, life = look
     emitter = comp("ParticleEmitter", playOnAwake=True, looping=True, duration=1, burstCount=0, rate=rate,
                    lifetime=life, speed=speed, speedVariation=0.4, spreadAngle=40, direction=170,
                    gravity=[0, 0.4], startColor=c0, endColor=c1, startSize=s0, endSize=s1, maxParticles=200,
