@@ -107,7 +107,8 @@ void ShopWindow::List(const std::vector<DataSkin>& items) {
 }
 
 void ShopWindow::LoadSkin(int32_t idType) {
-  const std::vector<DataSkin> skins = OfType(Items(), TypeSkin::Skin);
+  const std::vector<DataSkin> all = Items();
+  const std::vector<DataSkin> skins = OfType(all, TypeSkin::Skin);
   std::vector<DataSkin> items;
   float spacing = kSpacing;
   bool buttons = true;
@@ -116,7 +117,7 @@ void ShopWindow::LoadSkin(int32_t idType) {
       items.assign(skins.begin(), skins.begin() + static_cast<std::ptrdiff_t>(std::min(kRegularSkins, skins.size())));
       break;
     case 1:
-      items = OfType(Items(), TypeSkin::Trail);
+      items = OfType(all, TypeSkin::Trail);
       break;
     case 2:
       items.assign(skins.end() - static_cast<std::ptrdiff_t>(std::min(kSpecialSkins, skins.size())), skins.end());
