@@ -19,6 +19,7 @@ using TessaryFoundation::Ads::BannerPosition;
 namespace {
 
 int g_stateSubscription = 0;
+bool g_warnedNoController = false;
 
 // What the remote configuration's activation changes here.
 class IntervalPort : public RemoteConfigHandler::IAdService {
@@ -28,6 +29,7 @@ class IntervalPort : public RemoteConfigHandler::IAdService {
 
 const bool kResetRegistered = (core_detail::OnRuntimeReset([] {
                                  g_stateSubscription = 0;
+                                 g_warnedNoController = false;
                                  AdvertisementService::timeShowInterAdsInterval = 15;
                                }),
                                true);
@@ -43,9 +45,12 @@ bool RemoteFlag(const std::string& key, bool fallback) {
   }
 }
 
+// The app makes the controller before its first scene (RunAdsStartupHooks); a scene played without
+// the start-up (a tool, another library's tests) has none, and its ad requests end at once.
 AdsMediationController* Controller() {
   AdsMediationController* c = AdsMediationController::Instance();
-  if (!c) engine::LogError("[Ads] no mediation controller");
+  if (!c && !std::exchange(g_warnedNoController, true))
+    engine::LogWarning("[Ads] no mediation controller: ads are answered at once without a network");
   return c;
 }
 

@@ -1,5 +1,6 @@
 #include "level/level_services.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/base_tracking.h"
 #include "analytics/firebase_tracking_base.h"
 
@@ -8,8 +9,6 @@ namespace level {
 namespace {
 
 // Forwards to the analytics facade and the ad API.
-// ADAPTER: the ad API's banner call is being built on its own branch; wire it here when it lands:
-//   AdsManager::Instance()->LoadBannerAds();
 class DefaultServices : public ILevelServices {
  public:
   void EventLevelCheck(const std::string& eventName, int levelNumber) override {
@@ -18,7 +17,9 @@ class DefaultServices : public ILevelServices {
   void LevelFailed(int levelNumber) override {
     if (FirebaseTrackingBase* f = Facade()) f->LevelFailedTrackKingAdjust(levelNumber);
   }
-  void LoadBannerAds() override {}
+  void LoadBannerAds() override {
+    if (AdsManager* ads = AdsManager::Instance()) ads->LoadBannerAds();
+  }
 
  private:
   static FirebaseTrackingBase* Facade() {
