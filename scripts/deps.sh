@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only when one is missing.
 set -euo pipefail
-pkgs=(g++ cmake ninja-build pkg-config libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+pkgs=(g++ cmake ninja-build pkg-config python3 libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       libsdl2-mixer-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 missing=()

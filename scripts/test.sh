@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then AddressSanitizer + UndefinedBehaviorSanitizer,
-# then ThreadSanitizer for the code with worker threads, then each fuzz target for a bounded time.
+# Checks the library layers, then builds and runs every test: the normal build, then
+# AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer for the code with worker
+# threads, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+echo "== library layers"
+python3 scripts/check_layers.py
 jobs=$(nproc)
 
 for preset in default asan; do

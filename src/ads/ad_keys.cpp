@@ -5,13 +5,14 @@
 #include "core/singleton.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 
 ENGINE_DEFINE_RECORD(AdKeys, iosIronSourceAppKey, androidIronSourceAppKey, MREC_ID, COLLAPSIBLE_ID)
 
 const AdKeys& AdKeys::Get() {
   static auto* cache = [] {
     auto* c = new std::shared_ptr<AdKeys>();
-    core_detail::OnRuntimeReset([c] { c->reset(); });
+    engine::Runtime::Get().AddResetHook([c] { c->reset(); });
     return c;
   }();
   if (!*cache) {

@@ -9,6 +9,7 @@
 #include "analytics/remote_config_handler.h"
 #include "core/singleton.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 
 namespace _VantorGame::Scripts::Advertisement {
@@ -22,7 +23,7 @@ using engine::sdk::BannerView;
 namespace {
 std::mutex g_uuidMutex;
 AdsClock::TimePoint g_lastRequestedNewUuid{};
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] { AdmobManager::SetLastRequestedNewUuid({}); }), true);
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] { AdmobManager::SetLastRequestedNewUuid({}); }), true);
 
 // On the main thread: at once there, else through the controller's queue.
 void OnMain(std::function<void()> f) {

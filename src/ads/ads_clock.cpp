@@ -3,11 +3,12 @@
 #include <atomic>
 
 #include "core/singleton.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 std::atomic<bool> g_fake{false};
 std::atomic<int64_t> g_fakeMicros{0};
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] { AdsClock::UseRealClock(); }), true);
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] { AdsClock::UseRealClock(); }), true);
 
 int64_t Micros(AdsClock::TimePoint t) {
   return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();

@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "platform/device/application.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/sdk/mediation_sdk.h"
 
 ENGINE_DEFINE_COMPONENT(AdsMediationController, engine::Component)
@@ -20,7 +21,7 @@ namespace {
 std::atomic<AdsMediationController*> g_instance{nullptr};
 std::atomic<bool> g_isFullScreenAdsShowing{false};
 std::atomic<int64_t> g_lastFullscreenAdsShown{0};
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] {
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] {
                                  g_instance = nullptr;
                                  g_isFullScreenAdsShowing = false;
                                  g_lastFullscreenAdsShown = 0;

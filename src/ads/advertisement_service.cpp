@@ -7,6 +7,7 @@
 #include "core/utility_game.h"
 #include "platform/device/application.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "platform/sdk/attribution_sdk.h"
 #include "platform/sdk/attribution_settings.h"
@@ -27,7 +28,7 @@ class IntervalPort : public RemoteConfigHandler::IAdService {
   void SetTimeShowInterAdsInterval(float seconds) override { AdvertisementService::timeShowInterAdsInterval = seconds; }
 };
 
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] {
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] {
                                  g_stateSubscription = 0;
                                  g_warnedNoController = false;
                                  AdvertisementService::timeShowInterAdsInterval = 15;

@@ -6,6 +6,7 @@
 #include "ads/tessary_app_settings.h"
 #include "core/singleton.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/sdk/attribution_sdk.h"
 
 using engine::sdk::AdError;
@@ -15,7 +16,7 @@ AppOpenAdManager& AppOpenAdManager::Instance() {
   // Never freed: the network's answers may still point at it.
   static AppOpenAdManager* m = [] {
     auto* p = new AppOpenAdManager();
-    core_detail::OnRuntimeReset([p] { p->Reset(); });
+    engine::Runtime::Get().AddResetHook([p] { p->Reset(); });
     return p;
   }();
   return *m;

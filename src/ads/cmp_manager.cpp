@@ -3,6 +3,7 @@
 #include "ads/ads_mediation_controller.h"
 #include "core/singleton.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/sdk/consent_platform.h"
 
 namespace VantorCMP {
@@ -14,7 +15,7 @@ using engine::sdk::ConsentStatus;
 std::function<void(std::optional<bool>)> CMPManager::_onConsentValidated;
 
 namespace {
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] { CMPManager::ShowConsentForm(nullptr); }), true);
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] { CMPManager::ShowConsentForm(nullptr); }), true);
 
 // The platform may answer on its own thread; the flow and its caller go on on the main thread.
 void OnMain(std::function<void()> f) {

@@ -4,6 +4,7 @@
 
 #include "core/singleton.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/runtime.h"
 
 namespace TessaryFoundation::Config {
 
@@ -13,7 +14,7 @@ const std::string TessaryAppSettings::TESSARY_CONFIGURATION_ASSET_PATH =
 std::shared_ptr<TessaryAppSettings>& TessaryAppSettingsLoader::Cache() {
   static auto* cache = [] {
     auto* c = new std::shared_ptr<TessaryAppSettings>();
-    core_detail::OnRuntimeReset([c] { c->reset(); });
+    engine::Runtime::Get().AddResetHook([c] { c->reset(); });
     return c;
   }();
   return *cache;

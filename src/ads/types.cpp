@@ -6,13 +6,18 @@
 #include "ads/ads_mediation_controller.h"
 #include "ads/advertisement_service.h"
 #include "ads/tessary_app_settings.h"
+#include "analytics/types.h"
+#include "core/types.h"
+#include "platform/device/types.h"
+#include "platform/runtime/types.h"
+#include "platform/sdk/types.h"
 
 void RegisterAdsTypes() {
-  AdsManager::StaticType();
-  AdvertisementManager::StaticType();
-  AdvertisementService::StaticType();
-  AdsMediationController::StaticType();
-  AdsDemoScript::StaticType();
-  TessaryFoundation::Config::TessaryAppSettings::StaticType();
-  AdKeys::StaticType();
+  engine::RegisterRuntimeTypes();
+  engine::RegisterDeviceTypes();
+  engine::RegisterSdkTypes();
+  RegisterCoreTypes();
+  RegisterAnalyticsTypes();
+  engine::RegisterTypes<AdsManager, AdvertisementManager, AdvertisementService, AdsMediationController,
+                        AdsDemoScript, TessaryFoundation::Config::TessaryAppSettings, AdKeys>();
 }

@@ -4,6 +4,7 @@
 
 #include "core/date_time.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 
 ENGINE_DEFINE_COMPONENT(RemoteConfigHandler, engine::Component)
@@ -24,7 +25,7 @@ namespace {
 RemoteConfigHandler::IAdService* g_adService = nullptr;
 
 // A new run of the runtime starts a new pass (tests).
-const bool kResetRegistered = (core_detail::OnRuntimeReset([] {
+const bool kResetRegistered = (engine::Runtime::Get().AddResetHook([] {
                                  RemoteConfigHandler::dependencyStatus = DependencyStatus::UnavailableOther;
                                  RemoteConfigHandler::isDone = false;
                                }),

@@ -8,6 +8,12 @@
 #include "ads/ads_startup.h"
 #include "app/options.h"
 #include "app/physics_outlines.h"
+#include "core/player_prefabs.h"
+#include "core/startup/types.h"
+#include "level/level_run.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device/application.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/content.h"
@@ -16,11 +22,6 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
-#include "platform/input/input.h"
-#include "platform/audio/audio_system.h"
-#include "platform/device/application.h"
-#include "core/player_prefabs.h"
-#include "level/level_run.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText();
     return 0;
   }
+  RegisterStartupTypes();
 
   engine::AppOptions& options = engine::Options();
   options.headless = cl->headless;

@@ -2,31 +2,24 @@
 
 #include <algorithm>
 
-#include "analytics/base_tracking.h"
+#include "core/user_properties.h"
 
 ENGINE_DEFINE_RECORD(DataCreatePlayer, createdTimestamp, lastTimeLogin, interstitialAds, numberAds, isRemoveAds,
                      Segment, currentSkinSelected, currentTrailSelected, inventoryNew)
 
-namespace {
-FirebaseTrackingBase* Facade() {
-  BaseTracking* host = BaseTracking::Instance();
-  return host ? host->firebase() : nullptr;
-}
-}  // namespace
-
 void DataCreatePlayer::SetCreatedTimestamp(int64_t v) {
   createdTimestamp = v;
-  if (auto* f = Facade()) f->SetProperty_CreatedTimestamp(v);
+  if (auto* f = IUserPropertyReporter::Current()) f->SetProperty_CreatedTimestamp(v);
 }
 
 void DataCreatePlayer::SetNumberAds(int32_t v) {
   numberAds = v;
-  if (auto* f = Facade()) f->SetProperty_RewardAdsWatchCount(v);
+  if (auto* f = IUserPropertyReporter::Current()) f->SetProperty_RewardAdsWatchCount(v);
 }
 
 void DataCreatePlayer::SetInterstititialAdsCount(int32_t v) {
   interstitialAds = v;
-  if (auto* f = Facade()) f->SetProperty_InterstitialAdsCount(v);
+  if (auto* f = IUserPropertyReporter::Current()) f->SetProperty_InterstitialAdsCount(v);
 }
 
 void DataCreatePlayer::SetCurrentSkin(const DataSkin& dataSkin) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/inventory.h"
+#include "core/skin_item.h"
 #include "core/time_in_game.h"
-#include "data/data_skin.h"
 #include "platform/runtime/reflection.h"
 
 class DataCreatePlayer {

@@ -1,9 +1,8 @@
 #include "core/game_manager.h"
 
-#include "analytics/base_tracking.h"
 #include "core/extensions.h"
+#include "core/user_properties.h"
 #include "core/utility_game.h"
-#include "model/resources_util.h"
 #include "platform/device/application.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
@@ -18,8 +17,7 @@ void GameManager::Start() {
     int32_t n = engine::Random::Range(MinTestSegment, MaxTestSegment + 1);
     int32_t s = GetSegmentId(n);
     dataCreatePlayer->Segment = s;
-    if (BaseTracking* host = BaseTracking::Instance())
-      if (auto* f = host->firebase()) f->SetProperty_TestSegment(s);
+    if (auto* f = IUserPropertyReporter::Current()) f->SetProperty_TestSegment(s);
     SaveDataCreatePlayer();
     engine::LogInfo("Random test segment, result: " + engine::Str(s));
   }
@@ -28,8 +26,15 @@ void GameManager::Start() {
 
 void GameManager::LoadPlayerCreated() {
   dataCreatePlayer = std::make_unique<DataCreatePlayer>(UtilityGame::LoadDataCreatePlayer());
-  if (ResourcesUtil* r = ResourcesUtil::Instance()) r->InitResources();
+  if (ResourcesBinder()) ResourcesBinder()();
 }
+
+std::function<void()>& GameManager::ResourcesBinder() {
+  static std::function<void()> bind;
+  return bind;
+}
+
+void GameManager::SetResourcesBinder(std::function<void()> bind) { ResourcesBinder() = std::move(bind); }
 
 void GameManager::SaveDataCreatePlayer() {
   if (!dataCreatePlayer) return;

@@ -2,6 +2,7 @@
 // The persistent game manager: owns the player record for the whole run, saves it on the save
 // triggers, assigns the A/B test segment once per app version and keeps the shop's selection registry.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +31,11 @@ class GameManager : public SingletonMonoDontDestroy<GameManager> {
 
   // Test segment, then frame rate.
   void Start() override;
+  // Loads the record, then runs the resources binder.
   void LoadPlayerCreated();
+  // What LoadPlayerCreated runs once the record is loaded: the model library, above the core, binds
+  // its resource registry to the record's inventory here (RegisterModelTypes). None: nothing is bound.
+  static void SetResourcesBinder(std::function<void()> bind);
   void SaveDataCreatePlayer();
   // segmentId + 10 x the app version with its dots removed (0 when that is not a 32-bit number).
   static int32_t GetSegmentId(int32_t segmentId);
@@ -43,4 +48,5 @@ class GameManager : public SingletonMonoDontDestroy<GameManager> {
 
  private:
   engine::Routine LoadYourAsyncScene(std::string sceneName);
+  static std::function<void()>& ResourcesBinder();
 };

@@ -17,7 +17,7 @@ struct SaveKitSettings {
 
 ENGINE_DEFINE_RECORD(SaveKitSettings, scrambleKey)
 
-namespace save_kit_detail {
+namespace detail {
 
 void WriteText(const std::filesystem::path& file, std::string_view text) {
   std::string error;
@@ -40,7 +40,7 @@ std::filesystem::path InDataFolder(const std::string& path) {
   return p.is_absolute() ? p : engine::DataFolder() / p;
 }
 
-}  // namespace save_kit_detail
+}  // namespace detail
 
 const std::string& EncryptHelper::key() {
   static const std::string k = [] {
@@ -78,16 +78,16 @@ float EncryptHelper::DecryptFloat(std::string_view s) {
 }
 
 void EncryptHelper::SaveInt(const std::string& path, int32_t value) {
-  save_kit_detail::WriteText(save_kit_detail::InDataFolder(path), EncryptInt(value));
+  detail::WriteText(detail::InDataFolder(path), EncryptInt(value));
 }
 void EncryptHelper::SaveFloat(const std::string& path, float value) {
-  save_kit_detail::WriteText(save_kit_detail::InDataFolder(path), EncryptFloat(value));
+  detail::WriteText(detail::InDataFolder(path), EncryptFloat(value));
 }
 int32_t EncryptHelper::LoadInt(const std::string& path) {
-  return DecryptInt(save_kit_detail::ReadText(save_kit_detail::InDataFolder(path)));
+  return DecryptInt(detail::ReadText(detail::InDataFolder(path)));
 }
 float EncryptHelper::LoadFloat(const std::string& path) {
-  return DecryptFloat(save_kit_detail::ReadText(save_kit_detail::InDataFolder(path)));
+  return DecryptFloat(detail::ReadText(detail::InDataFolder(path)));
 }
 
 void EncryptHelper::SetInt(const std::string& path, int32_t value) { engine::PlayerPrefs::SetString(path, EncryptInt(value)); }

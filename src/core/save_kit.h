@@ -18,19 +18,19 @@ class SaveKitError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-namespace save_kit_detail {
+namespace detail {
 void WriteText(const std::filesystem::path& file, std::string_view text);  // throws SaveKitError
 std::string ReadText(const std::filesystem::path& file);                   // throws SaveKitError
 // `path` joined to the data folder, unless it is absolute.
 std::filesystem::path InDataFolder(const std::string& path);
-}  // namespace save_kit_detail
+}  // namespace detail
 
 class JsonHelper {
  public:
   // The "Items" list of a {"Items":[...]} wrapper; an absent "Items" is an empty list.
   template <engine::Reflected T>
   static std::vector<T> FromJson(std::string_view json) {
-    engine::Json j = engine::json_utility_detail::Parse(json);
+    engine::Json j = engine::detail::Parse(json);
     if (!j.is_object()) throw engine::JsonError("JSON list wrapper: expected an object");
     std::vector<T> out;
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -52,7 +52,7 @@ class JsonHelper {
     engine::Json wrapper = engine::Json::object();
     wrapper["Items"] = engine::Json::array();
     for (const T& v : array) wrapper["Items"].push_back(engine::ToJson(v));
-    return engine::json_utility_detail::Dump(wrapper, prettyPrint);
+    return engine::detail::Dump(wrapper, prettyPrint);
   }
 };
 
@@ -87,44 +87,44 @@ class SavingDataWithJson {
  public:
   template <engine::Reflected T>
   static void SaveData(const T& data, const std::string& path) {
-    save_kit_detail::WriteText(save_kit_detail::InDataFolder(path), engine::JsonUtility::ToJson(data));
+    detail::WriteText(detail::InDataFolder(path), engine::JsonUtility::ToJson(data));
   }
   template <engine::Reflected T>
   static void SaveDataWithEncrypt(const T& data, const std::string& path) {
-    save_kit_detail::WriteText(save_kit_detail::InDataFolder(path),
+    detail::WriteText(detail::InDataFolder(path),
                                EncryptHelper::EncryptString(engine::JsonUtility::ToJson(data)));
   }
   // To the file `path` itself, not joined to the data folder.
   template <engine::Reflected T>
   static void SaveAsset(const T& data, const std::string& path) {
-    save_kit_detail::WriteText(path, engine::JsonUtility::ToJson(data));
+    detail::WriteText(path, engine::JsonUtility::ToJson(data));
   }
   template <engine::Reflected T>
   static T LoadData(const std::string& path) {
-    return engine::JsonUtility::FromJson<T>(save_kit_detail::ReadText(save_kit_detail::InDataFolder(path)));
+    return engine::JsonUtility::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
   }
   template <engine::Reflected T>
   static T LoadDataWithEncrypt(const std::string& path) {
     return engine::JsonUtility::FromJson<T>(
-        EncryptHelper::DecryptString(save_kit_detail::ReadText(save_kit_detail::InDataFolder(path))));
+        EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
   }
   template <engine::Reflected T>
   static void SaveListData(const std::vector<T>& data, const std::string& path) {
-    save_kit_detail::WriteText(save_kit_detail::InDataFolder(path), JsonHelper::ToJson(data));
+    detail::WriteText(detail::InDataFolder(path), JsonHelper::ToJson(data));
   }
   template <engine::Reflected T>
   static void SaveListDataWithEncrypt(const std::vector<T>& data, const std::string& path) {
-    save_kit_detail::WriteText(save_kit_detail::InDataFolder(path),
+    detail::WriteText(detail::InDataFolder(path),
                                EncryptHelper::EncryptString(JsonHelper::ToJson(data)));
   }
   template <engine::Reflected T>
   static std::vector<T> LoadListData(const std::string& path) {
-    return JsonHelper::FromJson<T>(save_kit_detail::ReadText(save_kit_detail::InDataFolder(path)));
+    return JsonHelper::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
   }
   // A missing file is created with `defaultValue`, which is returned.
   template <engine::Reflected T>
   static std::vector<T> LoadListData(const std::string& path, const std::vector<T>& defaultValue) {
-    if (!std::filesystem::exists(save_kit_detail::InDataFolder(path))) {
+    if (!std::filesystem::exists(detail::InDataFolder(path))) {
       SaveListData(defaultValue, path);
       return defaultValue;
     }
@@ -132,11 +132,11 @@ class SavingDataWithJson {
   }
   template <engine::Reflected T>
   static std::vector<T> LoadListDataWithDecrypt(const std::string& path, const std::vector<T>& defaultValue) {
-    auto file = save_kit_detail::InDataFolder(path);
+    auto file = detail::InDataFolder(path);
     if (!std::filesystem::exists(file)) {
       SaveListDataWithEncrypt(defaultValue, path);
       return defaultValue;
     }
-    return JsonHelper::FromJson<T>(EncryptHelper::DecryptString(save_kit_detail::ReadText(file)));
+    return JsonHelper::FromJson<T>(EncryptHelper::DecryptString(detail::ReadText(file)));
   }
 };

@@ -13,12 +13,27 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
 
-namespace core_detail {
-// Runs `hook` after every runtime reset (tests), so static singleton state does not outlive the
-// objects it points at.
-void OnRuntimeReset(std::function<void()> hook);
-}  // namespace core_detail
+namespace detail {
+// The process's one State (of a singleton class, or any static state of game code), back to its
+// defaults after every runtime reset (tests), so that it does not outlive the objects it points at.
+template <class State>
+State& StaticState() {
+  static State* s = [] {
+    auto* st = new State();
+    engine::Runtime::Get().AddResetHook([st] { *st = State(); });
+    return st;
+  }();
+  return *s;
+}
+// The lock of one singleton class.
+template <class T>
+std::recursive_mutex& SingletonLock() {
+  static std::recursive_mutex m;
+  return m;
+}
+}  // namespace detail
 
 template <class T>
 class SingletonMonoDontDestroy : public engine::Component {
@@ -67,18 +82,8 @@ class SingletonMonoDontDestroy : public engine::Component {
     engine::Ref<T> instance;
     bool applicationIsQuitting = false;
   };
-  static State& S() {
-    static State* s = [] {
-      auto* st = new State();
-      core_detail::OnRuntimeReset([st] { *st = State(); });
-      return st;
-    }();
-    return *s;
-  }
-  static std::recursive_mutex& Lock() {
-    static std::recursive_mutex m;
-    return m;
-  }
+  static State& S() { return detail::StaticState<State>(); }
+  static std::recursive_mutex& Lock() { return detail::SingletonLock<T>(); }
 };
 
 template <class T>
@@ -110,20 +115,13 @@ class SingletonMono : public engine::Component {
   }
 
  protected:
-  static engine::Ref<T>& Slot() {
-    static engine::Ref<T>* r = [] {
-      auto* ref = new engine::Ref<T>();
-      core_detail::OnRuntimeReset([ref] { *ref = nullptr; });
-      return ref;
-    }();
-    return *r;
-  }
+  static engine::Ref<T>& Slot() { return detail::StaticState<State>().instance; }
 
  private:
-  static std::recursive_mutex& SyncRoot() {
-    static std::recursive_mutex m;
-    return m;
-  }
+  struct State {
+    engine::Ref<T> instance;
+  };
+  static std::recursive_mutex& SyncRoot() { return detail::SingletonLock<T>(); }
 };
 
 template <class T>
@@ -153,16 +151,6 @@ class Singleton : public engine::Component {
     engine::Ref<T> instance;
     bool shuttingDown = false;
   };
-  static State& S() {
-    static State* s = [] {
-      auto* st = new State();
-      core_detail::OnRuntimeReset([st] { *st = State(); });
-      return st;
-    }();
-    return *s;
-  }
-  static std::recursive_mutex& Lock() {
-    static std::recursive_mutex m;
-    return m;
-  }
+  static State& S() { return detail::StaticState<State>(); }
+  static std::recursive_mutex& Lock() { return detail::SingletonLock<T>(); }
 };

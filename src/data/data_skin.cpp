@@ -17,7 +17,7 @@ DataSkin SkinFromRow(const CSVRow& row, size_t rowNumber) {
 
 }  // namespace
 
-DataSkin::DataSkin(const CSVRow& row) : DataSkin(SkinFromRow(row, 1)) {}
+DataSkin DataSkinFromRow(const CSVRow& row) { return SkinFromRow(row, 1); }
 
 void SkinData::LoadTextAsset(const engine::TextAsset& dataText) {
   CSVTable rows = CSVReader::Read(dataText);
@@ -27,5 +27,4 @@ void SkinData::LoadTextAsset(const engine::TextAsset& dataText) {
   skinDatas = std::move(fresh);
 }
 
-ENGINE_DEFINE_RECORD(DataSkin, id, name, type)
 ENGINE_DEFINE_RECORD(SkinData, skinDatas)

@@ -4,7 +4,3 @@ const engine::TypeInfo& StringIntDictionary::StaticType() { return MakeType<Stri
 const engine::TypeInfo& StringStringDictionary::StaticType() {
   return MakeType<StringStringDictionary>("StringStringDictionary");
 }
-
-namespace {
-const bool registered = (StringIntDictionary::StaticType(), StringStringDictionary::StaticType(), true);
-}

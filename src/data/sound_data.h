@@ -6,7 +6,7 @@
 #include "data/audio_type.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/reflection.h"
-#include "sound/sound_name.h"
+#include "data/sound_name.h"
 
 namespace engine {
 class AudioClip;

@@ -1,3 +1,4 @@
 #pragma once
-// Registers every component and record type of the drawing library (idempotent).
+// Registers every component and record type of the drawing library and of the libraries it uses
+// (idempotent).
 void RegisterDrawingTypes();

@@ -16,14 +16,7 @@ struct State {
   LevelOutcome outcome = LevelOutcome::None;
   int64_t frame = -1;
 };
-State& S() {
-  static State* s = [] {
-    auto* st = new State();
-    core_detail::OnRuntimeReset([st] { *st = State(); });
-    return st;
-  }();
-  return *s;
-}
+State& S() { return ::detail::StaticState<State>(); }
 }  // namespace
 
 void LevelRun::Started(int32_t levelNumber) {

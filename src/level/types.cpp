@@ -1,5 +1,9 @@
 #include "level/types.h"
 
+#include "ads/types.h"
+#include "analytics/types.h"
+#include "core/types.h"
+#include "data/types.h"
 #include "drawing/types.h"
 #include "level/animator.h"
 #include "level/effects.h"
@@ -8,9 +12,28 @@
 #include "level/moto_controller.h"
 #include "level/orther_car.h"
 #include "level/traps.h"
+#include "platform/device/types.h"
+#include "platform/input/types.h"
+#include "platform/physics/types.h"
+#include "platform/render/types.h"
+#include "platform/runtime/types.h"
+#include "platform/tween/types.h"
+#include "platform/ui/types.h"
+#include "sound/types.h"
 
 void RegisterLevelTypes() {
-  // The libraries below this one that have their own list (the rest register statically for now).
+  engine::RegisterRuntimeTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterTweenTypes();
+  engine::RegisterDeviceTypes();
+  engine::RegisterInputTypes();
+  RegisterCoreTypes();
+  RegisterDataTypes();
+  RegisterSoundTypes();
+  RegisterAnalyticsTypes();
+  RegisterAdsTypes();
   RegisterDrawingTypes();
   AnimatorState::StaticType();
   Animator::StaticType();

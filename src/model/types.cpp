@@ -1,9 +1,18 @@
 #include "model/types.h"
 
+#include "analytics/types.h"
+#include "core/game_manager.h"
+#include "core/types.h"
 #include "model/base_level.h"
 #include "model/resources_util.h"
+#include "platform/runtime/types.h"
 
 void RegisterModelTypes() {
-  ResourcesUtil::StaticType();
-  BaseLevel::StaticType();
+  engine::RegisterRuntimeTypes();
+  RegisterCoreTypes();
+  RegisterAnalyticsTypes();
+  engine::RegisterTypes<ResourcesUtil, BaseLevel>();
+  GameManager::SetResourcesBinder([] {
+    if (ResourcesUtil* r = ResourcesUtil::Instance()) r->InitResources();
+  });
 }

@@ -1,6 +1,13 @@
 #include "screens/types.h"
 
+#include "ads/types.h"
+#include "data/types.h"
 #include "level/types.h"
+#include "platform/input/types.h"
+#include "platform/render/types.h"
+#include "platform/tween/types.h"
+#include "platform/ui/types.h"
+#include "sound/types.h"
 #include "screens/cheat_tools.h"
 #include "screens/effect_btn.h"
 #include "screens/effect_tween.h"
@@ -16,6 +23,13 @@
 #include "screens/win_ui.h"
 
 void RegisterScreensTypes() {
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterTweenTypes();
+  engine::RegisterInputTypes();
+  RegisterDataTypes();
+  RegisterSoundTypes();
+  RegisterAdsTypes();
   RegisterLevelTypes();
   UIController::StaticType();
   GamePlayUI::StaticType();

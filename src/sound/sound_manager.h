@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/sound_data.h"
+#include "data/sound_name.h"
 #include "sound/audio.h"
-#include "sound/sound_name.h"
 
 namespace Parlow::Sound {
 

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "core/user_properties.h"
 
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/time.h"
@@ -45,6 +48,20 @@ class CoreTest : public testsupport::RuntimeTest {
     engine::PlayerPrefs::Reload();
     engine::ObscuredPrefs::Reload();
   }
+};
+
+// Records the user properties reported while it is installed (for its life).
+class FakeReporter : public IUserPropertyReporter {
+ public:
+  std::vector<std::string> reports;
+  FakeReporter() { Install(this); }
+  ~FakeReporter() override { Install(nullptr); }
+  void SetProperty_CreatedTimestamp(int64_t v) override { reports.push_back("created_timestamp=" + std::to_string(v)); }
+  void SetProperty_RewardAdsWatchCount(int32_t v) override { reports.push_back("rv_watched=" + std::to_string(v)); }
+  void SetProperty_InterstitialAdsCount(int32_t v) override {
+    reports.push_back("inter_watched=" + std::to_string(v));
+  }
+  void SetProperty_TestSegment(int32_t v) override { reports.push_back("test_segment=" + std::to_string(v)); }
 };
 
 }  // namespace coretest

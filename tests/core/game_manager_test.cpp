@@ -52,6 +52,7 @@ TEST(GameManagerSegment, SegmentIdFromVersion) {
 
 TEST_F(GameManagerTest, NewPlayerGetsSegmentSavedOnceSameVersionKeepsIt) {
   LogCapture log;
+  coretest::FakeReporter reporter;
   Application::SetTargetFrameRate(-1);
   GameManager* gm = StartManager();
   int32_t s = gm->dataCreatePlayer->Segment;
@@ -61,14 +62,31 @@ TEST_F(GameManagerTest, NewPlayerGetsSegmentSavedOnceSameVersionKeepsIt) {
   EXPECT_EQ(log.Count(LogLevel::Info, "Random test segment, result: " + std::to_string(s)), 1);
   EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_EQ(gm->gameObject().name, "(singleton) GameManager");
+  EXPECT_EQ(reporter.reports, (std::vector<std::string>{"test_segment=" + std::to_string(s)}));
 
   Restart();
   log.Clear();
+  reporter.reports.clear();
   Application::SetTargetFrameRate(-1);
   gm = StartManager();
   EXPECT_EQ(gm->dataCreatePlayer->Segment, s);
   EXPECT_EQ(log.Count(LogLevel::Info, "Random test segment"), 0);
+  EXPECT_TRUE(reporter.reports.empty());
   EXPECT_EQ(Application::targetFrameRate(), 60);
+}
+
+TEST_F(GameManagerTest, LoadedRecordIsHandedToTheResourcesBinder) {
+  DataCreatePlayer stored;
+  stored.Segment = 77;
+  UtilityGame::SaveUserData(stored);
+  GameManager* gm = GameManager::Instance();
+  int32_t seen = -1;
+  GameManager::SetResourcesBinder([&] { seen = GameManager::Instance()->dataCreatePlayer->Segment; });
+  gm->LoadPlayerCreated();
+  GameManager::SetResourcesBinder(nullptr);
+  EXPECT_EQ(seen, 77);
+  gm->LoadPlayerCreated();  // with no binder the record still loads
+  EXPECT_EQ(gm->dataCreatePlayer->Segment, 77);
 }
 
 TEST_F(GameManagerTest, SegmentOfAnOlderVersionIsDrawnAgain) {

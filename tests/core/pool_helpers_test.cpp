@@ -78,7 +78,7 @@ TEST_F(PoolTest, SceneLoadForgetsPoolsWhoseContainerWentWithTheScene) {
   DontDestroyOnLoad(&SmartPool::Instance()->gameObject());
   SmartPool::Spawn(coin, {0, 0, 0}, {1, 0, 0, 0});
   ASSERT_EQ(SmartPool::PoolCount(), 1u);
-  ASSERT_TRUE(SceneManager::LoadScene("GamePlay"));
+  ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
   Frames(1);
   EXPECT_EQ(SmartPool::PoolCount(), 0u);
 }

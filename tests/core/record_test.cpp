@@ -101,6 +101,22 @@ TEST_F(RecordTest, SkinOperationsKeepSkinsAndTrailsApart) {
   EXPECT_EQ(&r.GetSkinBoughtCount(TypeSkin::Trail), &r.inventoryNew.trailBought);
 }
 
+TEST_F(RecordTest, CounterSettersReportTheirUserPropertyEveryTime) {
+  DataCreatePlayer r;
+  r.SetNumberAds(1);  // nothing installed: nothing to report to
+  EXPECT_EQ(r.NumberAds(), 1);
+  coretest::FakeReporter reporter;
+  r.SetCreatedTimestamp(1709647629);
+  r.SetNumberAds(2);
+  r.SetNumberAds(2);
+  r.SetInterstititialAdsCount(7);
+  EXPECT_EQ(reporter.reports, (std::vector<std::string>{"created_timestamp=1709647629", "rv_watched=2",
+                                                        "rv_watched=2", "inter_watched=7"}));
+  EXPECT_EQ(r.createdTimestamp, 1709647629);
+  EXPECT_EQ(r.numberAds, 2);
+  EXPECT_EQ(r.interstitialAds, 7);
+}
+
 TEST(ItemRecords, ResourceAmountsAreExactAndNeverBelowZero) {
   struct Case {
     int64_t start;

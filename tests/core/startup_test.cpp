@@ -4,9 +4,10 @@
 
 #include "ads/advertisement_service.h"
 #include "core/game_manager.h"
-#include "core/scene_load_data.h"
+#include "core/startup/scene_load_data.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
+#include "model/resources_util.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/sdk/consent_platform.h"
@@ -80,6 +81,11 @@ TEST_F(StartupTest, FirstStartAsksConsentAppliesDefaultsAndOpensGamePlayOn101stS
   EXPECT_EQ(r.inventoryNew.trailBought, (std::vector<int32_t>{11}));
   EXPECT_EQ(r.currentSkinSelected, 0);
   EXPECT_EQ(r.currentTrailSelected, 11);
+  // The resource registry was bound to the loaded record's lists, not to copies.
+  ResourcesUtil* registry = ResourcesUtil::Instance();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->GetResourceArtifact(), &r.inventoryNew.artifacts);
+  EXPECT_EQ(registry->GetResourceArtifactFragment(), &r.inventoryNew.fragments);
   // Start-up saves nothing itself: the store has the segment step's save, without the defaults.
   DataCreatePlayer stored = Stored();
   EXPECT_EQ(stored.Segment, r.Segment);

@@ -25,7 +25,6 @@
 #include "screens/game_play_ui.h"
 #include "screens/shop_window.h"
 #include "screens/tab_system.h"
-#include "screens/types.h"
 #include "screens/ui_controller.h"
 
 using engine::Vector2;
@@ -37,7 +36,6 @@ class ShopRun : public ::testing::Test {
   testsupport::TempDataFolder data;
 
   void SetUp() override {
-    RegisterScreensTypes();
     engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
     engine::Runtime::Get().Reset();
     engine::Resources::SetDeterministicAsync(true);

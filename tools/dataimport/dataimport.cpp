@@ -10,6 +10,7 @@
 #include "data/data_error.h"
 #include "data/data_skin.h"
 #include "data/reward_unlock_data.h"
+#include "data/types.h"
 #include "platform/store/atomic_file.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterDataTypes();
   std::vector<std::string> args(argv + 1, argv + argc);
   bool check = !args.empty() && args[0] == "--check";
   if (check) args.erase(args.begin());

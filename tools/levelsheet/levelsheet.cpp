@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/player_prefabs.h"
+#include "core/startup/types.h"
 #include "level/game_play_manager.h"
 #include "level/level_run.h"
 #include "platform/input/input.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterStartupTypes();
   const fs::path source = INKBIKE_SOURCE_DIR;
   engine::Resources::SetContentRoot(source / "content");
   engine::Resources::SetDeterministicAsync(true);

@@ -1,6 +1,6 @@
 #include "platform/device/device_module.h"
 
-namespace engine::device_detail {
+namespace engine::detail {
 
 DeviceModule& DeviceModule::Get() {
   static DeviceModule* m = new DeviceModule();  // lives for the process, like the runtime
@@ -27,11 +27,6 @@ void DeviceModule::OnFrame(std::function<void()> f) {
   frame_.push_back(std::move(f));
 }
 
-void DeviceModule::OnResetDo(std::function<void()> f) {
-  std::lock_guard lock(mutex_);
-  reset_.push_back(std::move(f));
-}
-
 void DeviceModule::InputPoll() {
   std::vector<std::function<void()>> frame;
   {
@@ -43,13 +38,4 @@ void DeviceModule::InputPoll() {
   for (auto& f : frame) f();
 }
 
-void DeviceModule::OnReset() {
-  std::vector<std::function<void()>> reset;
-  {
-    std::lock_guard lock(mutex_);
-    reset = reset_;
-  }
-  for (auto& f : reset) f();
-}
-
-}  // namespace engine::device_detail
+}  // namespace engine::detail

@@ -1,7 +1,6 @@
 #pragma once
 // Internal: the device layer's part in the frame. It knows the main thread, lets the device
-// services promote work posted from other threads once per frame and forget their state when the
-// runtime is reset.
+// services promote work posted from other threads once per frame.
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -9,7 +8,7 @@
 
 #include "platform/runtime/runtime.h"
 
-namespace engine::device_detail {
+namespace engine::detail {
 
 class DeviceModule : public Module {
  public:
@@ -17,10 +16,8 @@ class DeviceModule : public Module {
   // True on the thread that runs the frames.
   bool OnMainThread() const;
   void OnFrame(std::function<void()> f);
-  void OnResetDo(std::function<void()> f);
 
   void InputPoll() override;
-  void OnReset() override;
 
  private:
   DeviceModule();
@@ -28,7 +25,6 @@ class DeviceModule : public Module {
   std::thread::id main_;
   bool mainKnown_ = false;
   std::vector<std::function<void()>> frame_;
-  std::vector<std::function<void()>> reset_;
 };
 
-}  // namespace engine::device_detail
+}  // namespace engine::detail

@@ -65,7 +65,7 @@ void DrawToast(DrawList& list) {
 
 State& Ready() {
   static bool hooked = [] {
-    auto& m = device_detail::DeviceModule::Get();
+    auto& m = detail::DeviceModule::Get();
     m.OnFrame([] {
       State& s = S();
       std::optional<std::string> p;
@@ -78,7 +78,7 @@ State& Ready() {
         Begin(s, std::move(*p));
       }
     });
-    m.OnResetDo([] {
+    Runtime::Get().AddResetHook([] {
       State& s = S();
       std::lock_guard lock(s.mutex);
       s.pending.reset();
@@ -96,7 +96,7 @@ State& Ready() {
 
 void Toast::Show(const std::string& text) {
   State& s = Ready();
-  bool main = device_detail::DeviceModule::Get().OnMainThread();
+  bool main = detail::DeviceModule::Get().OnMainThread();
   std::lock_guard lock(s.mutex);
   if (main) Begin(s, text);
   else s.pending = text;

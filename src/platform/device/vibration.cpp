@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/device/device_module.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
 
 namespace engine {
@@ -43,8 +43,7 @@ void DrawMark(DrawList& list) {
 
 State& Ready() {
   static bool hooked = [] {
-    auto& m = device_detail::DeviceModule::Get();
-    m.OnResetDo([] {
+    Runtime::Get().AddResetHook([] {
       State& s = S();
       s.mode = State::Mode::Off;
       s.record.clear();

@@ -17,7 +17,8 @@ namespace engine {
 
 namespace {
 
-uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+bool IsLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+uint32_t LayerBit(int layer) { return IsLayer(layer) ? (1u << layer) : 0u; }
 
 bool InMask(const Collider2D* c, int mask) {
   return mask == Physics2D::kAllLayers || (static_cast<uint32_t>(mask) & LayerBit(c->gameObject().layer)) != 0;
@@ -28,7 +29,7 @@ bool InMask(const Collider2D* c, int mask) {
 struct Settings {
   bool loaded = false;
   Vector2 gravity{0, -9.81f};
-  uint32_t mask[32];
+  uint32_t mask[kLayerCount];
 };
 
 Settings& S() {
@@ -71,9 +72,9 @@ void LoadSettings() {
       const Json& p = pairs[i];
       bool ok = p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer();
       int a = ok ? p[0].get<int>() : -1, b = ok ? p[1].get<int>() : -1;
-      if (!ok || a < 0 || a > 31 || b < 0 || b > 31) {
+      if (!ok || !IsLayer(a) || !IsLayer(b)) {
         LogError("[Physics2D] \"" + logical + "\": ignoreLayerPairs[" + std::to_string(i) +
-                 "] is not a pair of layers 0 to 31; skipped");
+                 "] is not a pair of layers 0 to " + std::to_string(kLayerCount - 1) + "; skipped");
         continue;
       }
       s.mask[a] &= ~(1u << b);
@@ -120,8 +121,8 @@ void Physics2D::SetGravity(Vector2 g) {
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) {
-    LogError("[Physics2D] IgnoreLayerCollision: layers must be 0 to 31");
+  if (!IsLayer(a) || !IsLayer(b)) {
+    LogError("[Physics2D] IgnoreLayerCollision: layers must be 0 to " + std::to_string(kLayerCount - 1));
     return;
   }
   Settings& s = Loaded();
@@ -142,11 +143,11 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
 
 uint32_t Physics2D::GetLayerCollisionMask(int layer) {
-  return layer >= 0 && layer < 32 ? Loaded().mask[layer] : 0u;
+  return IsLayer(layer) ? Loaded().mask[layer] : 0u;
 }
 
 bool Physics2D::LayersCollide(int a, int b) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  if (!IsLayer(a) || !IsLayer(b)) return false;
   return (Loaded().mask[a] & (1u << b)) != 0;
 }
 

@@ -98,7 +98,7 @@ Renderer& Renderer::Get() {
 }
 
 Renderer::Renderer() {
-  render_detail::SetTextureReleaseHook(&OnTextureReleased);
+  detail::SetTextureReleaseHook(&OnTextureReleased);
   // Late in the frame's module order: others prepare what is drawn first.
   Runtime::Get().AddModule(this, 100);
 }
@@ -212,7 +212,7 @@ void Renderer::BuildFrame() {
     for (Drawable* d : drawables_) {
       const GameObject& go = d->gameObject();
       if (!d->isActiveAndEnabled() || go.IsDestroyed()) continue;
-      if (!((static_cast<unsigned>(cam->cullingMask) >> (go.layer & 31)) & 1u)) continue;
+      if (!((static_cast<unsigned>(cam->cullingMask) >> (go.layer & (kLayerCount - 1))) & 1u)) continue;
       items.push_back({d, view.Depth(d->SortPoint())});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

@@ -110,8 +110,8 @@ std::shared_ptr<Sprite> AssetTraits<Sprite>::Load(const std::filesystem::path&, 
   return s;
 }
 
-namespace render_detail {
+namespace detail {
 void SetTextureReleaseHook(void (*hook)(uint64_t id)) { g_releaseHook = hook; }
-}  // namespace render_detail
+}  // namespace detail
 
 }  // namespace engine

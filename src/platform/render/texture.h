@@ -86,9 +86,9 @@ struct AssetTraits<Sprite> {
   static std::shared_ptr<Sprite> Load(const std::filesystem::path& file, const std::string& logical);
 };
 
-namespace render_detail {
+namespace detail {
 // Called with the id of every texture that goes away (any thread), so uploaded copies can be freed.
 void SetTextureReleaseHook(void (*hook)(uint64_t id));
-}  // namespace render_detail
+}  // namespace detail
 
 }  // namespace engine

@@ -62,8 +62,8 @@ bool ParseNode(const Json& j, TemplateNode& node, const std::string& where, std:
     err = where + ": " + e.what();
     return false;
   }
-  if (node.layer < 0 || node.layer > 31) {
-    err = where + ": layer must be 0 to 31";
+  if (node.layer < 0 || node.layer >= kLayerCount) {
+    err = where + ": layer must be 0 to " + std::to_string(kLayerCount - 1);
     return false;
   }
   std::string here = where + "/" + node.name;
@@ -148,28 +148,17 @@ std::shared_ptr<Template> Template::Parse(const Json& j, const std::string& path
 }
 
 std::shared_ptr<Template> AssetTraits<Template>::Load(const fs::path& file, const std::string& logical) {
-  auto text = Resources::ReadFile(file);
-  if (!text) {
-    LogError("Content: cannot read \"" + logical + "\"");
-    return nullptr;
-  }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    LogError("Content: \"" + logical + "\" is not valid JSON");
-    return nullptr;
-  }
+  auto j = Resources::ReadJson(file, logical);
+  if (!j) return nullptr;
   std::string error;
-  auto t = Template::Parse(j, logical, error);
+  auto t = Template::Parse(*j, logical, error);
   if (!t) LogError("Content: " + error);
   return t;
 }
 
 std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Load(const fs::path& file, const std::string& logical) {
-  auto text = Resources::ReadFile(file);
-  if (!text) {
-    LogError("Content: cannot read \"" + logical + "\"");
-    return nullptr;
-  }
+  auto text = Resources::ReadText(file, logical);
+  if (!text) return nullptr;
   auto t = std::make_shared<TextAsset>();
   t->text = std::move(*text);
   t->path = logical;
@@ -229,6 +218,7 @@ struct Cache {
   std::mutex mutex;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> items;
   fs::path root = INKBIKE_DEFAULT_CONTENT;
+  std::vector<fs::path> moreRoots;  // searched after `root`, in order
 };
 Cache& TheCache() {
   static Cache c;
@@ -292,6 +282,13 @@ int Resources::PendingAsync() {
 void Resources::SetContentRoot(const fs::path& root) {
   std::lock_guard l(TheCache().mutex);
   TheCache().root = root;
+  TheCache().moreRoots.clear();
+  TheCache().items.clear();
+}
+
+void Resources::AddContentRoot(const fs::path& root) {
+  std::lock_guard l(TheCache().mutex);
+  TheCache().moreRoots.push_back(root);
   TheCache().items.clear();
 }
 
@@ -302,15 +299,23 @@ std::optional<fs::path> Resources::Resolve(const std::string& logical, const std
   if (logical.empty() || logical.find("..") != std::string::npos || logical[0] == '/' ||
       logical.find('\\') != std::string::npos)
     return std::nullopt;
-  fs::path base = ContentRoot() / logical;
-  for (const std::string& e : exts) {
-    fs::path p = base;
-    p += e;
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p;
+  std::vector<fs::path> roots;
+  {
+    std::lock_guard l(TheCache().mutex);
+    roots.push_back(TheCache().root);
+    roots.insert(roots.end(), TheCache().moreRoots.begin(), TheCache().moreRoots.end());
   }
-  std::error_code ec;
-  if (fs::path(logical).has_extension() && fs::is_regular_file(base, ec)) return base;
+  for (const fs::path& root : roots) {
+    fs::path base = root / logical;
+    for (const std::string& e : exts) {
+      fs::path p = base;
+      p += e;
+      std::error_code ec;
+      if (fs::is_regular_file(p, ec)) return p;
+    }
+    std::error_code ec;
+    if (fs::path(logical).has_extension() && fs::is_regular_file(base, ec)) return base;
+  }
   return std::nullopt;
 }
 
@@ -321,6 +326,23 @@ std::optional<std::string> Resources::ReadFile(const fs::path& file) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+std::optional<std::string> Resources::ReadText(const fs::path& file, const std::string& logical) {
+  auto text = ReadFile(file);
+  if (!text) LogError("Content: cannot read \"" + logical + "\"");
+  return text;
+}
+
+std::optional<Json> Resources::ReadJson(const fs::path& file, const std::string& logical) {
+  auto text = ReadText(file, logical);
+  if (!text) return std::nullopt;
+  Json j = Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    LogError("Content: \"" + logical + "\" is not valid JSON");
+    return std::nullopt;
+  }
+  return j;
 }
 
 std::shared_ptr<void> Resources::CacheGet(std::type_index t, const std::string& path) {

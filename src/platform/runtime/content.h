@@ -83,12 +83,20 @@ class ResourceRequest {
 
 class Resources {
  public:
+  // The folder that content paths start from; it replaces every earlier root.
   static void SetContentRoot(const std::filesystem::path& root);
   static const std::filesystem::path& ContentRoot();
-  // The file for a logical path with one of the extensions; nullopt when there is none.
+  // A further folder, searched after the earlier roots (tests add their fixtures' folder).
+  static void AddContentRoot(const std::filesystem::path& root);
+  // The file for a logical path with one of the extensions, from the first root that has one;
+  // nullopt when there is none.
   static std::optional<std::filesystem::path> Resolve(const std::string& logical,
                                                       const std::vector<std::string>& extensions);
   static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+  // The text, or the JSON, of the file for `logical`; nullopt after a log line naming `logical` when
+  // the file cannot be read or is not valid JSON.
+  static std::optional<std::string> ReadText(const std::filesystem::path& file, const std::string& logical);
+  static std::optional<Json> ReadJson(const std::filesystem::path& file, const std::string& logical);
 
   // Loads and caches by path and type; a missing or malformed file logs a line naming the path and
   // gives nullptr (misses are not cached).
@@ -215,20 +223,12 @@ struct Codec<Asset<T>> {
 
 template <Reflected T>
 std::shared_ptr<T> AssetTraits<T>::Load(const std::filesystem::path& file, const std::string& logical) {
-  auto text = Resources::ReadFile(file);
-  if (!text) {
-    LogError("Resources: cannot read \"" + logical + "\"");
-    return nullptr;
-  }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    LogError("Resources: \"" + logical + "\" is not valid JSON");
-    return nullptr;
-  }
+  auto j = Resources::ReadJson(file, logical);
+  if (!j) return nullptr;
   auto asset = std::make_shared<T>();
   std::string error;
-  if (!FromJson(j, *asset, error)) {
-    LogError("Resources: \"" + logical + "\": " + error);
+  if (!FromJson(*j, *asset, error)) {
+    LogError("Content: \"" + logical + "\": " + error);
     return nullptr;
   }
   return asset;

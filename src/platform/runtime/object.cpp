@@ -5,11 +5,18 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_lifecycle.h"
 
 namespace engine {
 
 namespace {
 uint64_t g_transformVersion = 1;
+
+// a / b per axis; an axis whose divisor is 0 takes the value of `whenZero` on that axis.
+Vector3 DivideEach(const Vector3& a, const Vector3& b, const Vector3& whenZero) {
+  return Vector3(b.x == 0 ? whenZero.x : a.x / b.x, b.y == 0 ? whenZero.y : a.y / b.y,
+                 b.z == 0 ? whenZero.z : a.z / b.z);
+}
 }  // namespace
 
 // ---- Component
@@ -95,7 +102,7 @@ void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
   if (gameObject_) {
-    Runtime::HoldFrees hold;
+    detail::RuntimeLifecycle::HoldFrees hold;
     gameObject_->RefreshComponent(*this);
   }
 }
@@ -221,8 +228,8 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
   Vector3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
-  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return Vector3(safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z));
+  // A point on an axis scaled to nothing is at that axis's origin.
+  return DivideEach(d, localScale_, Vector3(0));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 
@@ -250,8 +257,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * wr : wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-    auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-    localScale_ = Vector3(safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z));
+    // Under a parent scaled to nothing on an axis, the child keeps its world scale there.
+    localScale_ = DivideEach(ws, ps, ws);
   }
   // Children live in their root's scene.
   GameObject& go = gameObject();
@@ -362,7 +369,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   const TypeInfo& type = raw->Type();
   raw->hooks_ = type.cppType == std::type_index(typeid(*raw)) ? type.frameHooks : kAllFrameHooks;
   components_.push_back(std::move(c));
-  Runtime::HoldFrees hold;
+  detail::RuntimeLifecycle::HoldFrees hold;
   RefreshComponent(*raw);
 }
 
@@ -370,10 +377,10 @@ namespace {
 void SetLive(Component* c, bool live) {
   if (c->isActiveAndEnabled() == live) return;
   if (live) {
-    Runtime::Get().ComponentBecameLive(c);
+    detail::RuntimeLifecycle::ComponentBecameLive(c);
     c->OnEnable();
   } else {
-    Runtime::Get().ComponentLeftLive(c);
+    detail::RuntimeLifecycle::ComponentLeftLive(c);
     c->OnDisable();
   }
 }
@@ -391,7 +398,7 @@ void GameObject::RefreshComponent(Component& c) {
 
 void GameObject::RefreshLiveState(bool stopSequencesWhenInactive) {
   if (building_) return;  // the whole tree is; FinishBuilding comes back
-  Runtime::HoldFrees hold;  // the walk holds raw pointers across hooks
+  detail::RuntimeLifecycle::HoldFrees hold;  // the walk holds raw pointers across hooks
   // By index: Awake and OnEnable may add components, which wake inside AddComponent.
   for (size_t i = 0; i < components_.size(); i++) {
     Component* c = components_[i].get();
@@ -416,7 +423,7 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 
 void Destroy(GameObject* object) {
   if (!object || object->IsDestroyed()) return;
-  Runtime::Get().QueueDestroy(object);
+  detail::RuntimeLifecycle::QueueDestroy(object);
 }
 
 void Destroy(Component* component) {
@@ -425,12 +432,12 @@ void Destroy(Component* component) {
     LogError("Destroying the transform component is not allowed; destroy the object instead");
     return;
   }
-  Runtime::Get().QueueDestroy(component);
+  detail::RuntimeLifecycle::QueueDestroy(component);
 }
 
 void DestroyImmediate(GameObject* object) {
   if (!object) return;
-  Runtime::Get().DestroyNow(object);
+  detail::RuntimeLifecycle::DestroyNow(object);
 }
 
 void DontDestroyOnLoad(GameObject* object) {

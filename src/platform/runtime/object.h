@@ -218,6 +218,9 @@ class Transform : public Component {
   TransformWatcher* watchers_ = nullptr;
 };
 
+// Layers are 0 to kLayerCount - 1: one bit each in a camera's culling mask and the physics layer masks.
+inline constexpr int kLayerCount = 32;
+
 // An object's layer: read and assigned like an int; a change is told to the watchers of the
 // object's transform.
 class ObjectLayer {
@@ -452,8 +455,7 @@ std::function<Component*(GameObject&)> ComponentAdder() {
       return i;                                                                               \
     }();                                                                                      \
     return *info;                                                                             \
-  }                                                                                           \
-  static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = (T::StaticType(), true);
+  }
 
 #include "platform/runtime/scene.h"
 

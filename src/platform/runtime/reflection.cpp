@@ -78,7 +78,7 @@ void LoadContext::RunDeferred() {
 
 bool ReadFields(const TypeInfo& info, void* object, const Json& j, LoadContext& ctx, std::string& error) {
   if (!j.is_object()) {
-    error = std::string("expected an object of fields for ") + info.name + ", got " + codec_detail::JsonTypeName(j);
+    error = std::string("expected an object of fields for ") + info.name + ", got " + detail::JsonTypeName(j);
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -120,7 +120,7 @@ void CopyFields(const TypeInfo& info, void* dst, const void* src, CloneContext& 
 bool ValidateValue(const TypeDesc& desc, const Json& j, std::string& error) {
   switch (desc.kind) {
     case Kind::Array:
-      if (!j.is_array()) { error = std::string("expected an array, got ") + codec_detail::JsonTypeName(j); return false; }
+      if (!j.is_array()) { error = std::string("expected an array, got ") + detail::JsonTypeName(j); return false; }
       for (size_t i = 0; i < j.size(); i++)
         if (!ValidateValue(*desc.element, j[i], error)) { error = "[" + std::to_string(i) + "]: " + error; return false; }
       return true;
@@ -128,7 +128,7 @@ bool ValidateValue(const TypeDesc& desc, const Json& j, std::string& error) {
       return ValidateFields(*desc.record, j, error);
     case Kind::ObjectRef:
     case Kind::Asset:
-      if (!j.is_string() && !j.is_null()) { error = std::string("expected a reference text, got ") + codec_detail::JsonTypeName(j); return false; }
+      if (!j.is_string() && !j.is_null()) { error = std::string("expected a reference text, got ") + detail::JsonTypeName(j); return false; }
       return true;
     default: {
       // Value types: a trial read into scratch storage tells exactly what the reader accepts.
@@ -148,7 +148,7 @@ bool ValidateValue(const TypeDesc& desc, const Json& j, std::string& error) {
 
 bool ValidateFields(const TypeInfo& info, const Json& j, std::string& error) {
   if (!j.is_object()) {
-    error = std::string("expected an object of fields for ") + info.name + ", got " + codec_detail::JsonTypeName(j);
+    error = std::string("expected an object of fields for ") + info.name + ", got " + detail::JsonTypeName(j);
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -166,7 +166,7 @@ bool ValidateFields(const TypeInfo& info, const Json& j, std::string& error) {
   return true;
 }
 
-namespace codec_detail {
+namespace detail {
 
 const char* JsonTypeName(const Json& j) { return j.type_name(); }
 
@@ -224,6 +224,6 @@ Json WriteFloats(const float* v, int n) {
   return a;
 }
 
-}  // namespace codec_detail
+}  // namespace detail
 
 }  // namespace engine

@@ -97,13 +97,21 @@ struct TypeInfo {
   bool IsA(const TypeInfo& other) const;
 };
 
-// Types by name: components, records and data assets.
+// Types by name: components, records and data assets. A type is added by its first StaticType()
+// call; each library lists its types in its Register<Name>Types() (<folder>/types.h), which programs
+// and test mains call before content names a type.
 class TypeRegistry {
  public:
   static void Add(const TypeInfo* info);
   static const TypeInfo* Find(const std::string& nameOrFullName);
   static std::vector<const TypeInfo*> All();
 };
+
+// Adds each type to the registry (a type already added stays as it is).
+template <class... T>
+void RegisterTypes() {
+  (static_cast<void>(T::StaticType()), ...);
+}
 
 // ---- Codecs: how each declared type reads, writes and copies. Specialise Codec<T> for new types.
 
@@ -243,12 +251,8 @@ void SetRecordBase(TypeInfo& i) {
       return i;                                                                              \
     }();                                                                                     \
     return *info;                                                                            \
-  }                                                                                          \
-  static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = (T::StaticType(), true);
+  }
 #define ENGINE_DEFINE_RECORD(T, ...) ENGINE_DEFINE_DERIVED_RECORD(T, void __VA_OPT__(, ) __VA_ARGS__)
-
-#define ENGINE_CONCAT_INNER(a, b) a##b
-#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
 
 #define ENGINE_ENUM_ENTRY(E, v) {#v, static_cast<int64_t>(E::v)},
 // After an enum's definition, at global scope: names for its values (read and written by name).

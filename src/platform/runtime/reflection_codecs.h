@@ -5,7 +5,7 @@
 
 namespace engine {
 
-namespace codec_detail {
+namespace detail {
 
 template <class T>
 void CopyAssign(void* d, const void* s, CloneContext&) {
@@ -26,18 +26,18 @@ Json WriteFloats(const float* v, int n);
 const char* JsonTypeName(const Json& j);
 double ShortestDouble(float f);
 
-}  // namespace codec_detail
+}  // namespace detail
 
 template <>
 struct Codec<bool> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      auto d = codec_detail::MakeDesc<bool>(Kind::Bool, "bool");
+      auto d = detail::MakeDesc<bool>(Kind::Bool, "bool");
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
         if (j.is_boolean()) *static_cast<bool*>(v) = j.get<bool>();
         else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
           *static_cast<bool*>(v) = j.get<int64_t>() == 1;
-        else { e = std::string("expected a bool, got ") + codec_detail::JsonTypeName(j); return false; }
+        else { e = std::string("expected a bool, got ") + detail::JsonTypeName(j); return false; }
         return true;
       };
       d.write = [](const void* v) { return Json(*static_cast<const bool*>(v)); };
@@ -52,7 +52,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
       Kind k = sizeof(T) > 4 ? Kind::Int64 : (std::is_unsigned_v<T> ? Kind::UInt : Kind::Int);
-      auto d = codec_detail::MakeDesc<T>(k, sizeof(T) > 4 ? "long" : (std::is_unsigned_v<T> ? "uint" : "int"));
+      auto d = detail::MakeDesc<T>(k, sizeof(T) > 4 ? "long" : (std::is_unsigned_v<T> ? "uint" : "int"));
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
         if (j.is_number_integer()) {
           if (j.is_number_unsigned()) {
@@ -70,7 +70,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
           *static_cast<T*>(v) = static_cast<T>(x);
           return true;
         }
-        e = std::string("expected an integer, got ") + codec_detail::JsonTypeName(j);
+        e = std::string("expected an integer, got ") + detail::JsonTypeName(j);
         return false;
       };
       d.write = [](const void* v) { return Json(*static_cast<const T*>(v)); };
@@ -84,10 +84,10 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      auto d = codec_detail::MakeDesc<T>(sizeof(T) == 4 ? Kind::Float : Kind::Double,
+      auto d = detail::MakeDesc<T>(sizeof(T) == 4 ? Kind::Float : Kind::Double,
                                          sizeof(T) == 4 ? "float" : "double");
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
-        if (!j.is_number()) { e = std::string("expected a number, got ") + codec_detail::JsonTypeName(j); return false; }
+        if (!j.is_number()) { e = std::string("expected a number, got ") + detail::JsonTypeName(j); return false; }
         *static_cast<T*>(v) = j.get<T>();
         return true;
       };
@@ -95,7 +95,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         T x = *static_cast<const T*>(v);
         if (!std::isfinite(x)) return Json(nullptr);
         // Through the shortest text, so 0.1f is written as 0.1 (and reads back as the same float).
-        if constexpr (sizeof(T) == 4) return Json(codec_detail::ShortestDouble(x));
+        if constexpr (sizeof(T) == 4) return Json(detail::ShortestDouble(x));
         return Json(x);
       };
       return d;
@@ -108,11 +108,11 @@ template <>
 struct Codec<std::string> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      auto d = codec_detail::MakeDesc<std::string>(Kind::String, "string");
+      auto d = detail::MakeDesc<std::string>(Kind::String, "string");
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
         if (j.is_string()) *static_cast<std::string*>(v) = j.get<std::string>();
         else if (j.is_null()) static_cast<std::string*>(v)->clear();
-        else { e = std::string("expected a string, got ") + codec_detail::JsonTypeName(j); return false; }
+        else { e = std::string("expected a string, got ") + detail::JsonTypeName(j); return false; }
         return true;
       };
       d.write = [](const void* v) { return Json(*static_cast<const std::string*>(v)); };
@@ -126,7 +126,7 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      TypeDesc d = codec_detail::MakeDesc<E>(Kind::Enum, "enum");
+      TypeDesc d = detail::MakeDesc<E>(Kind::Enum, "enum");
       if constexpr (EnumTraits<E>::defined) {
         d.name = EnumTraits<E>::Name();
         d.enumValues = EnumTraits<E>::Values();
@@ -141,7 +141,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
           e = "unknown value \"" + j.get<std::string>() + "\" of " + DescOf<E>().name;
           return false;
         }
-        e = std::string("expected an enum name or integer, got ") + codec_detail::JsonTypeName(j);
+        e = std::string("expected an enum name or integer, got ") + detail::JsonTypeName(j);
         return false;
       };
       d.write = [](const void* v) {
@@ -161,13 +161,13 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   struct Codec<T> {                                                                            \
     static const TypeDesc& Desc() {                                                            \
       static const TypeDesc d = [] {                                                           \
-        auto d = codec_detail::MakeDesc<T>(K, NAME);                                           \
+        auto d = detail::MakeDesc<T>(K, NAME);                                           \
         d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {                    \
           static const char* const names[] = {__VA_ARGS__};                                    \
-          return codec_detail::ReadFloats(j, reinterpret_cast<float*>(v), N, names, e);        \
+          return detail::ReadFloats(j, reinterpret_cast<float*>(v), N, names, e);        \
         };                                                                                     \
         d.write = [](const void* v) {                                                          \
-          return codec_detail::WriteFloats(reinterpret_cast<const float*>(v), N);              \
+          return detail::WriteFloats(reinterpret_cast<const float*>(v), N);              \
         };                                                                                     \
         return d;                                                                              \
       }();                                                                                     \
@@ -185,17 +185,17 @@ template <>
 struct Codec<Quaternion> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      auto d = codec_detail::MakeDesc<Quaternion>(Kind::Quat, "Quaternion");
+      auto d = detail::MakeDesc<Quaternion>(Kind::Quat, "Quaternion");
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
         static const char* const names[] = {"x", "y", "z"};
         float f[3];
-        if (!codec_detail::ReadFloats(j, f, 3, names, e)) return false;
+        if (!detail::ReadFloats(j, f, 3, names, e)) return false;
         *static_cast<Quaternion*>(v) = Euler(f[0], f[1], f[2]);
         return true;
       };
       d.write = [](const void* v) {
         Vector3 e = EulerAngles(*static_cast<const Quaternion*>(v));
-        return codec_detail::WriteFloats(&e.x, 3);
+        return detail::WriteFloats(&e.x, 3);
       };
       return d;
     }();
@@ -215,7 +215,7 @@ struct Codec<std::vector<T>> {
       d.resize = [](void* v, size_t n) { static_cast<std::vector<T>*>(v)->resize(n); };
       d.at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<T>*>(v))[i]; };
       d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
-        if (!j.is_array()) { e = std::string("expected an array, got ") + codec_detail::JsonTypeName(j); return false; }
+        if (!j.is_array()) { e = std::string("expected an array, got ") + detail::JsonTypeName(j); return false; }
         auto& vec = *static_cast<std::vector<T>*>(v);
         std::vector<T> tmp(j.size());
         for (size_t i = 0; i < j.size(); i++) {

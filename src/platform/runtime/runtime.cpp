@@ -369,6 +369,17 @@ void Runtime::Reset() {
   Time::timeScale_ = 1;
   Time::frameCount_ = 0;
   for (auto& m : Modules()) m.module->OnReset();
+  std::vector<std::function<void()>> hooks;
+  {
+    std::lock_guard lock(resetHooksMutex_);
+    hooks = resetHooks_;  // a copy: a hook may add another one
+  }
+  for (auto& h : hooks) h();
+}
+
+void Runtime::AddResetHook(std::function<void()> hook) {
+  std::lock_guard lock(resetHooksMutex_);
+  resetHooks_.push_back(std::move(hook));
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ namespace engine {
 class Component;
 class GameObject;
 class Scene;
+namespace detail {
+struct RuntimeLifecycle;
+}
 
 // An engine layer that takes part in the frame (input, tweens, rendering, audio).
 class Module {
@@ -36,7 +40,7 @@ class Module {
   virtual void AfterUpdate() {}   // after sequences, before LateUpdate
   virtual void Draw() {}
   virtual void EndOfFrame() {}
-  virtual void OnReset() {}       // the runtime was reset (tests)
+  virtual void OnReset() {}       // the runtime was reset (tests); see Runtime::AddResetHook
 };
 
 class Runtime {
@@ -59,12 +63,18 @@ class Runtime {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
-  // Destroys every scene and object, drops sequences and caches, resets time (tests).
+  // Destroys every scene and object, drops sequences and caches, resets time, then resets each
+  // module (Module::OnReset) and runs the reset hooks (tests).
   void Reset();
+  // State outside the modules (static singletons, flags) that must not outlive a reset puts itself
+  // back here; hooks run in the order they were added, for the life of the process. Any thread.
+  void AddResetHook(std::function<void()> hook);
 
   CoroutineRunner& coroutines() { return coroutines_; }
 
-  // Internal: component lifecycle.
+ private:
+  // The component lifecycle, driven by the object and scene code (runtime_lifecycle.h).
+  friend struct detail::RuntimeLifecycle;
   void ComponentBecameLive(Component* c);
   void ComponentLeftLive(Component* c);
   void QueueDestroy(GameObject* go);
@@ -86,7 +96,6 @@ class Runtime {
     HoldFrees& operator=(const HoldFrees&) = delete;
   };
 
- private:
   Runtime() = default;
   ~Runtime();
   void RunFixedSteps(float scaledDt);
@@ -107,6 +116,8 @@ class Runtime {
   };
   std::vector<ModuleEntry> Modules() const;
   std::vector<ModuleEntry> modules_;
+  std::mutex resetHooksMutex_;
+  std::vector<std::function<void()>> resetHooks_;
   // Update, FixedUpdate, LateUpdate, and every live component (pause and quit notifications).
   std::vector<Component*> lists_[kListCount];
   std::vector<Component*> pendingStart_;

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_lifecycle.h"
 
 namespace engine {
 
@@ -82,14 +82,14 @@ bool SceneManager::LoadScene(const std::string& name) {
   if (!t) return false;
   S().pendingSync = t;
   S().pendingSyncName = name;
-  if (!Runtime::Get().inFrame()) ActivatePending();
+  if (!detail::RuntimeLifecycle::InFrame()) ActivatePending();
   return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<AsyncOperation>();
   op->sceneName_ = name;
-  op->state_ = std::make_shared<std::atomic<int>>(0);
+  op->state_ = std::make_shared<std::atomic<AsyncOperation::LoadState>>(AsyncOperation::LoadState::Loading);
   auto state = op->state_;
   std::weak_ptr<AsyncOperation> weak = op;
   // Parse on the worker; the frame poll picks the result up.
@@ -105,7 +105,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
                      auto op = weak.lock();
                      if (!op) return;
                      op->parsed_ = parsed->t;
-                     state->store(parsed->t ? 1 : 2);
+                     state->store(parsed->t ? AsyncOperation::LoadState::Parsed : AsyncOperation::LoadState::Failed);
                    });
   return op;
 }
@@ -121,9 +121,9 @@ void SceneManager::RemoveSceneLoaded(int id) {
 
 void SceneManager::PollLoads() {
   for (auto& op : S().loading) {
-    int st = op->state_->load();
-    if (st == 0) op->progress_ = std::min(0.5f, op->progress_ + 0.1f);
-    else if (st == 1) op->progress_ = 0.9f;
+    AsyncOperation::LoadState st = op->state_->load();
+    if (st == AsyncOperation::LoadState::Loading) op->progress_ = std::min(0.5f, op->progress_ + 0.1f);
+    else if (st == AsyncOperation::LoadState::Parsed) op->progress_ = 0.9f;
   }
 }
 
@@ -136,12 +136,12 @@ void SceneManager::ActivatePending() {
   }
   for (size_t i = 0; i < s.loading.size();) {
     auto op = s.loading[i];
-    int st = op->state_->load();
-    if (st == 2) {
+    AsyncOperation::LoadState st = op->state_->load();
+    if (st == AsyncOperation::LoadState::Failed) {
       s.loading.erase(s.loading.begin() + static_cast<long>(i));
       continue;  // failed: logged; the operation never completes, as a missing scene
     }
-    if (st == 1 && op->allowSceneActivation) {
+    if (st == AsyncOperation::LoadState::Parsed && op->allowSceneActivation) {
       s.loading.erase(s.loading.begin() + static_cast<long>(i));
       Activate(op->sceneName_, *op->parsed_);
       op->progress_ = 1;
@@ -157,7 +157,6 @@ namespace {
 // Puts fresh scenes in the given places and destroys everything in the old ones as one destruction;
 // objects that its hooks create land in the new scenes.
 void ReplaceScenes(std::initializer_list<std::pair<std::unique_ptr<Scene>*, std::string>> places) {
-  Runtime& rt = Runtime::Get();
   std::vector<std::unique_ptr<Scene>> old;
   std::vector<GameObject*> roots;
   for (auto& [place, name] : places) {
@@ -165,8 +164,8 @@ void ReplaceScenes(std::initializer_list<std::pair<std::unique_ptr<Scene>*, std:
     *place = std::make_unique<Scene>(name);
     for (GameObject* root : old.back()->GetRootGameObjects()) roots.push_back(root);
   }
-  rt.DestroyAll(std::move(roots));
-  for (auto& scene : old) rt.ReleaseScene(std::move(scene));
+  detail::RuntimeLifecycle::DestroyAll(std::move(roots));
+  for (auto& scene : old) detail::RuntimeLifecycle::ReleaseScene(std::move(scene));
 }
 }  // namespace
 
@@ -178,7 +177,7 @@ void SceneManager::Activate(const std::string& name, const Template& tmpl) {
   for (const TemplateNode& node : tmpl.root.children) InstantiateInto(node, *s.active, nullptr, "Scenes/" + name);
   LogInfo("Scene \"" + name + "\" activated");
   Scene& scene = *s.active;
-  Runtime::HoldFrees hold;  // the list below holds raw pointers across hooks
+  detail::RuntimeLifecycle::HoldFrees hold;  // the list below holds raw pointers across hooks
   for (Scene* sc : LoadedScenes()) {
     std::vector<Component*> comps;
     for (auto& o : sc->objects())

@@ -80,7 +80,8 @@ class AsyncOperation {
   friend class SceneManager;
   std::string sceneName_;
   std::shared_ptr<const Template> parsed_;
-  std::shared_ptr<std::atomic<int>> state_;  // 0 loading, 1 parsed, 2 failed
+  enum class LoadState { Loading, Parsed, Failed };
+  std::shared_ptr<std::atomic<LoadState>> state_;
   float progress_ = 0;
   bool done_ = false;
 };

@@ -145,7 +145,7 @@ bool Interactive() {
 
 int RunAfter(double seconds, std::function<void()> fn) {
   Timers& t = T();
-  bool main = device_detail::DeviceModule::Get().OnMainThread();
+  bool main = detail::DeviceModule::Get().OnMainThread();
   std::optional<double> due;
   if (main) due = Time::realtimeDouble() + std::max(0.0, seconds);
   std::lock_guard lock(t.mutex);
@@ -160,7 +160,7 @@ void CancelRun(int id) {
   std::erase_if(t.entries, [id](const Timers::Entry& e) { return e.id == id; });
 }
 
-bool OnMainThread() { return device_detail::DeviceModule::Get().OnMainThread(); }
+bool OnMainThread() { return detail::DeviceModule::Get().OnMainThread(); }
 
 void RunOnMain(std::function<void()> fn) {
   if (OnMainThread()) fn();

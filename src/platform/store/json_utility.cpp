@@ -1,6 +1,6 @@
 #include "platform/store/json_utility.h"
 
-namespace engine::json_utility_detail {
+namespace engine::detail {
 
 std::string Dump(const Json& j, bool pretty) {
   try {
@@ -16,4 +16,4 @@ Json Parse(std::string_view text) {
   return j;
 }
 
-}  // namespace engine::json_utility_detail
+}  // namespace engine::detail

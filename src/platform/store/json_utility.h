@@ -18,23 +18,23 @@ class JsonError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-namespace json_utility_detail {
+namespace detail {
 std::string Dump(const Json& j, bool pretty);        // throws JsonError
 Json Parse(std::string_view text);                   // throws JsonError
-}  // namespace json_utility_detail
+}  // namespace detail
 
 class JsonUtility {
  public:
   template <Reflected T>
   static std::string ToJson(const T& value, bool prettyPrint = false) {
-    return json_utility_detail::Dump(engine::ToJson(value), prettyPrint);
+    return detail::Dump(engine::ToJson(value), prettyPrint);
   }
 
   template <Reflected T>
   static T FromJson(std::string_view text) {
     T out{};
     std::string error;
-    if (!engine::FromJson(json_utility_detail::Parse(text), out, error))
+    if (!engine::FromJson(detail::Parse(text), out, error))
       throw JsonError(std::string("JSON of ") + T::StaticType().name + ": " + error);
     return out;
   }

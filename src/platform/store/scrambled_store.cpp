@@ -14,7 +14,7 @@ KeyValueStore& Store() {
 }
 }  // namespace
 
-namespace obscured_detail {
+namespace detail {
 uint64_t NewMask() {
   static const uint64_t seed = [] {
     std::random_device rd;
@@ -29,7 +29,7 @@ uint64_t NewMask() {
   if (static_cast<uint32_t>(x) == 0) x |= 0x5bd1e995u;  // a zero mask would leave the value in the clear
   return x;
 }
-}  // namespace obscured_detail
+}  // namespace detail
 
 std::string ObscuredPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   auto v = Store().Get(key);

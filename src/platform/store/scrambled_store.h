@@ -30,10 +30,10 @@ class ObscuredPrefs {
   static void Reload();
 };
 
-namespace obscured_detail {
+namespace detail {
 // A fresh mask for each value, so equal values look different in memory.
 uint64_t NewMask();
-}  // namespace obscured_detail
+}  // namespace detail
 
 // A number kept XOR-masked in memory. T is the plain type, Bits an unsigned type of the same size.
 template <class T, class Bits>
@@ -43,7 +43,7 @@ class ObscuredNumber {
  public:
   using value_type = T;
   ObscuredNumber() : ObscuredNumber(T{}) {}
-  ObscuredNumber(T value) : mask_(static_cast<Bits>(obscured_detail::NewMask())) { Set(value); }
+  ObscuredNumber(T value) : mask_(static_cast<Bits>(detail::NewMask())) { Set(value); }
   ObscuredNumber& operator=(T value) {
     Set(value);
     return *this;
@@ -89,7 +89,7 @@ using ObscuredFloat = ObscuredNumber<float, uint32_t>;
 // A text kept XOR-masked in memory.
 class ObscuredString {
  public:
-  ObscuredString() : mask_(obscured_detail::NewMask()) {}
+  ObscuredString() : mask_(detail::NewMask()) {}
   ObscuredString(std::string_view s) : ObscuredString() { Set(s); }
   ObscuredString(const char* s) : ObscuredString(std::string_view(s)) {}
   ObscuredString(const std::string& s) : ObscuredString(std::string_view(s)) {}
@@ -138,7 +138,7 @@ struct Codec<ObscuredNumber<T, Bits>> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
       using O = ObscuredNumber<T, Bits>;
-      TypeDesc d = codec_detail::MakeDesc<O>(DescOf<T>().kind, DescOf<T>().name.c_str());
+      TypeDesc d = detail::MakeDesc<O>(DescOf<T>().kind, DescOf<T>().name.c_str());
       d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
         T plain{};
         if (!DescOf<T>().read(&plain, j, ctx, e)) return false;
@@ -159,7 +159,7 @@ template <>
 struct Codec<ObscuredString> {
   static const TypeDesc& Desc() {
     static const TypeDesc d = [] {
-      TypeDesc d = codec_detail::MakeDesc<ObscuredString>(Kind::String, "string");
+      TypeDesc d = detail::MakeDesc<ObscuredString>(Kind::String, "string");
       d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
         std::string plain;
         if (!DescOf<std::string>().read(&plain, j, ctx, e)) return false;

@@ -40,6 +40,25 @@ bool ParseRoot(std::string_view bytes, const char* format, Json& entries, std::s
   return true;
 }
 
+// Reads every entry with `read(entry, table)`, which returns why the entry is bad or nullptr. The
+// table is replaced only when every entry was read.
+template <class ReadEntry>
+bool DecodeEntries(std::string_view bytes, const char* format, StoreTable& out, std::string& error, ReadEntry read) {
+  Json entries;
+  if (!ParseRoot(bytes, format, entries, error)) return false;
+  StoreTable table;
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const Json& e = entries[n];
+    const char* why = e.is_object() ? read(e, table) : "not an object";
+    if (why) {
+      error = Str("entry ", n, ": ", why);
+      return false;
+    }
+  }
+  out = std::move(table);
+  return true;
+}
+
 std::string Finish(const char* format, Json entries) {
   Json root = Json::object();
   root["format"] = format;
@@ -109,27 +128,18 @@ std::string EncodePrefsFile(const StoreTable& table) {
 }
 
 bool DecodePrefsFile(std::string_view bytes, StoreTable& out, std::string& error) {
-  Json entries;
-  if (!ParseRoot(bytes, kPrefsFormat, entries, error)) return false;
-  StoreTable table;
-  for (size_t n = 0; n < entries.size(); ++n) {
-    const Json& e = entries[n];
-    auto bad = [&](const char* why) {
-      error = Str("entry ", n, ": ", why);
-      return false;
-    };
+  return DecodeEntries(bytes, kPrefsFormat, out, error, [](const Json& e, StoreTable& table) -> const char* {
     std::string key;
-    if (!e.is_object()) return bad("not an object");
-    if (!bytetext::Get(e, "key", key)) return bad("no key");
+    if (!bytetext::Get(e, "key", key)) return "no key";
     int kinds = e.contains("int") + e.contains("float") + e.contains("string") + e.contains("string_b64");
-    if (kinds != 1) return bad("needs exactly one of int, float, string");
+    if (kinds != 1) return "needs exactly one of int, float, string";
     if (e.contains("int")) {
       const Json& v = e["int"];
-      if (!v.is_number_integer()) return bad("int is not an integer");
+      if (!v.is_number_integer()) return "int is not an integer";
       if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
                                  : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
                                     v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
-        return bad("int out of range");
+        return "int out of range";
       table[key] = static_cast<int32_t>(v.get<int64_t>());
     } else if (e.contains("float")) {
       const Json& v = e["float"];
@@ -140,16 +150,15 @@ bool DecodePrefsFile(std::string_view bytes, StoreTable& out, std::string& error
       } else if (v == "inf" || v == "-inf") {
         table[key] = v == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
       } else {
-        return bad("float is not a number");
+        return "float is not a number";
       }
     } else {
       std::string s;
-      if (!bytetext::Get(e, "string", s)) return bad("string is not text");
+      if (!bytetext::Get(e, "string", s)) return "string is not text";
       table[key] = std::move(s);
     }
-  }
-  out = std::move(table);
-  return true;
+    return nullptr;
+  });
 }
 
 std::string EncodeScrambledFile(const StoreTable& table) {
@@ -174,31 +183,21 @@ std::string EncodeScrambledFile(const StoreTable& table) {
 }
 
 bool DecodeScrambledFile(std::string_view bytes, StoreTable& out, std::string& error) {
-  Json entries;
-  if (!ParseRoot(bytes, kScrambledFormat, entries, error)) return false;
-  StoreTable table;
-  for (size_t n = 0; n < entries.size(); ++n) {
-    const Json& e = entries[n];
-    auto bad = [&](const char* why) {
-      error = Str("entry ", n, ": ", why);
-      return false;
-    };
-    if (!e.is_object()) return bad("not an object");
+  return DecodeEntries(bytes, kScrambledFormat, out, error, [](const Json& e, StoreTable& table) -> const char* {
     std::string key, value;
-    if (!Unscramble(e, "k", 0, key)) return bad("bad key");
-    if (!Unscramble(e, "v", Salt(key), value)) return bad("bad value");
-    if (!e.contains("t") || !e["t"].is_string()) return bad("no type");
+    if (!Unscramble(e, "k", 0, key)) return "bad key";
+    if (!Unscramble(e, "v", Salt(key), value)) return "bad value";
+    if (!e.contains("t") || !e["t"].is_string()) return "no type";
     if (e["t"] == "s") {
       table[key] = std::move(value);
     } else if (e["t"] == "b") {
-      if (value != "1" && value != "0") return bad("flag is not 1 or 0");
+      if (value != "1" && value != "0") return "flag is not 1 or 0";
       table[key] = value == "1";
     } else {
-      return bad("unknown type");
+      return "unknown type";
     }
-  }
-  out = std::move(table);
-  return true;
+    return nullptr;
+  });
 }
 
 // ---- KeyValueStore

@@ -8,7 +8,7 @@
 #include "platform/runtime/time.h"
 
 namespace engine {
-namespace tween_detail {
+namespace detail {
 
 constexpr double kEndless = std::numeric_limits<double>::infinity();
 
@@ -385,9 +385,9 @@ Tween MakeValue(std::function<T()> get, std::function<void(T)> set, T end, float
   return h;
 }
 
-}  // namespace tween_detail
+}  // namespace detail
 
-using namespace tween_detail;
+using namespace detail;
 
 // ---- Handles
 

@@ -21,7 +21,7 @@ namespace engine {
 
 enum class LoopType { Restart, Yoyo };
 
-namespace tween_detail {
+namespace detail {
 struct Core;
 }
 
@@ -30,7 +30,7 @@ struct Core;
 class Tween {
  public:
   Tween() = default;
-  explicit Tween(std::shared_ptr<tween_detail::Core> core);
+  explicit Tween(std::shared_ptr<detail::Core> core);
 
   bool IsActive() const;    // not killed and not yet removed
   bool IsPlaying() const;   // active, running and not at its end
@@ -61,18 +61,18 @@ class Tween {
   float Elapsed() const;  // position inside the tween, without the delay
   const std::string& id() const;
 
-  tween_detail::Core* core() const;
-  std::shared_ptr<tween_detail::Core> shared() const { return core_.lock(); }
+  detail::Core* core() const;
+  std::shared_ptr<detail::Core> shared() const { return core_.lock(); }
 
  protected:
-  std::weak_ptr<tween_detail::Core> core_;
+  std::weak_ptr<detail::Core> core_;
 };
 
 // A timeline of tweens and callbacks. Tweens placed in a sequence no longer run on their own.
 class Sequence : public Tween {
  public:
   Sequence() = default;
-  explicit Sequence(std::shared_ptr<tween_detail::Core> core) : Tween(std::move(core)) {}
+  explicit Sequence(std::shared_ptr<detail::Core> core) : Tween(std::move(core)) {}
   Sequence& Append(const Tween& t);          // after everything so far
   Sequence& Join(const Tween& t);            // with the last appended or joined step
   Sequence& Insert(float at, const Tween& t);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
@@ -267,6 +271,7 @@ class Holder : public Component {
 ENGINE_DEFINE_COMPONENT(Holder, engine::Component, target, pole, recorder, numbers, offset, tint)
 
 TEST_F(Scenes, TemplateReferencesResolveBeforeAwakeAndClonesRemap) {
+  RegisterTypes<Holder, Recorder>();
   std::string err;
   auto t = Template::Parse(Json::parse(R"({
     "name": "Root",
@@ -298,6 +303,7 @@ TEST_F(Scenes, TemplateReferencesResolveBeforeAwakeAndClonesRemap) {
 }
 
 TEST_F(Scenes, MalformedContentLogsAndGivesNothing) {
+  RegisterTypes<Holder>();
   struct Case {
     const char* json;
     const char* mentions;
@@ -328,6 +334,29 @@ TEST_F(Scenes, AsyncResourceLoadCompletesOnMainThread) {
   ASSERT_TRUE(req->isDone());
   ASSERT_TRUE(req->asset());
   EXPECT_EQ(req->asset(), Resources::Load<Template>("Tests/Simple")) << "cached";
+}
+
+TEST_F(Scenes, ContentRootsAreSearchedInOrderAndSetContentRootReplacesThemAll) {
+  namespace fs = std::filesystem;
+  fs::path base = fs::temp_directory_path() / ("runtime_roots_" + std::to_string(::getpid()));
+  auto write = [&](const std::string& root, const std::string& name, const std::string& node) {
+    fs::create_directories(base / root);
+    std::ofstream(base / root / (name + ".json")) << R"({"name": ")" << node << R"("})";
+  };
+  write("first", "Both", "from first");
+  write("second", "Both", "from second");
+  write("second", "OnlySecond", "second only");
+  Resources::SetContentRoot(base / "first");
+  Resources::AddContentRoot(base / "second");
+  auto both = Resources::Load<Template>("Both");
+  auto onlySecond = Resources::Load<Template>("OnlySecond");
+  ASSERT_TRUE(both && onlySecond);
+  EXPECT_EQ(both->root.name, "from first");
+  EXPECT_EQ(onlySecond->root.name, "second only");
+  Resources::SetContentRoot(base / "first");
+  LogCapture quiet;
+  EXPECT_EQ(Resources::Load<Template>("OnlySecond"), nullptr);
+  fs::remove_all(base);
 }
 
 }  // namespace

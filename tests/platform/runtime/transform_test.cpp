@@ -34,6 +34,17 @@ TEST_F(Transforms, HierarchyComposesPositionRotationAndScale) {
   ExpectNear(child.localPosition(), {10, 2, 0});
 }
 
+TEST_F(Transforms, AnAxisScaledToNothingGivesNoNaN) {
+  Transform& flat = GameObject::Create("flat")->transform();
+  flat.SetLocalScale({2, 0, 1});
+  ExpectNear(flat.InverseTransformPoint({4, 3, 5}), {2, 0, 5});
+  // A child put under it keeps its world scale on the flat axis and is divided on the others.
+  Transform& child = GameObject::Create("child")->transform();
+  child.SetLocalScale({4, 3, 1});
+  child.SetParent(&flat);
+  ExpectNear(child.localScale(), {2, 3, 1});
+}
+
 TEST_F(Transforms, EulerAnglesRoundTripInDegrees) {
   const Vector3 cases[] = {{0, 0, 0}, {0, 0, 45}, {0, 0, 350}, {30, 0, 0}, {0, 60, 0}, {10, 20, 30}};
   for (Vector3 e : cases) {

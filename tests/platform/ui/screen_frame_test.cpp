@@ -40,6 +40,7 @@ class ScreenFrame : public uitest::UiTest {
   UIFrame* frame = nullptr;
   void SetUp() override {
     UiTest::SetUp();
+    RegisterTypes<TestPanel, TestWindow>();
     g_enables = 0;
     frame = GameObject::Create("Frame")->AddComponent<UIFrame>();
   }

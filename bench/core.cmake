@@ -1,5 +1,0 @@
-if(TARGET inkbike)
-  inkbike_bench(bench_core SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core_startup_bench.cpp)
-  target_compile_definitions(bench_core PRIVATE INKBIKE_BINARY="$<TARGET_FILE:inkbike>")
-  add_dependencies(bench_core inkbike)
-endif()

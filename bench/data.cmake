@@ -1,1 +1,0 @@
-inkbike_bench(bench_data SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/data_bench.cpp DEPS game_data)

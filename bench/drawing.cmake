@@ -1,1 +1,0 @@
-inkbike_bench(bench_drawing SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_bench.cpp DEPS game_drawing)

@@ -1,1 +1,0 @@
-inkbike_bench(bench_physics SOURCES ${CMAKE_CURRENT_LIST_DIR}/physics_bench.cpp DEPS engine_physics engine_runtime)

@@ -1,1 +1,0 @@
-inkbike_bench(bench_sound SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sound_bench.cpp DEPS game_sound)

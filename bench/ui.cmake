@@ -1,1 +1,0 @@
-inkbike_bench(bench_ui SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ui_bench.cpp DEPS engine_ui engine_tween)

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the types of the application core and of the engine libraries it uses. Idempotent.
+void RegisterCoreTypes();
