@@ -68,7 +68,7 @@ class Level:
 
     # ---- Output.
     def template(self):
-        # The view is about 10 units wide: centred between the bike's tail and the flag's banner.
+        # The view is about 11 units wide (the game scene camera): centred between the bike's tail and the flag's banner.
         cam_x = round(((self.start[0] - 0.9) + (self.flag[0] + 0.65)) / 2, 2)
         cam = node("Camera", pos=(cam_x, self.cam[1], -10))
         start = node("Start", pos=self.start)

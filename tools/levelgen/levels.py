@@ -1,11 +1,11 @@
-"""The thirty levels. Coordinates are world units; the camera shows about x -5..5 and y -8..9.
+"""The thirty levels. Coordinates are world units; the camera shows about x -5.4..5.4 and y -9.2..10.2.
 Ground pieces are polygons listed counter-clockwise or clockwise; strokes are the recorded solutions
 (and the levels' dotted hints), drawn from their first point to their last."""
 from level import Level
 from parts import (balloon, bomb, bush, button, cannon, car, crate, fence, flowers, island, piston, rock, sign,
                    tree)
 
-BOTTOM = -9.0
+BOTTOM = -10.5
 
 
 def slab(x0, x1, y, bottom=BOTTOM):
