@@ -1,8 +1,10 @@
 // Every level set up as the game sets it up, on the game's screen: the whole bike at its start and the
-// whole finish flag, banner included, are inside the view.
+// whole finish flag, banner included, are inside the view, and the ground the bike starts on and the
+// ground under the flag run on past the view's left and right edges.
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/polygon_renderer.h"
 #include "platform/render/screen.h"
@@ -29,7 +31,7 @@ std::vector<engine::Vector3> DrawnCorners(const engine::Camera& cam, engine::Gam
   return out;
 }
 
-TEST(Framing, TheBikeAtItsStartAndTheWholeFlagAreOnScreenInEveryLevel) {
+TEST(Framing, TheBikeAndTheFlagAreOnScreenAndTheGroundRunsPastTheEdgesInEveryLevel) {
   for (int n = 1; n <= 30; n++) {
     SCOPED_TRACE("level " + std::to_string(n));
     gametest::GameSession s;
@@ -51,6 +53,15 @@ TEST(Framing, TheBikeAtItsStartAndTheWholeFlagAreOnScreenInEveryLevel) {
         if (HasFailure()) break;
       }
     }
+    // Just under the ground's top: 0.55 under the bike's start point, at the flag's foot.
+    const engine::Vector3 left = cam->ScreenToWorldPoint(engine::Vector3(1, 0, 10));
+    const engine::Vector3 right = cam->ScreenToWorldPoint(engine::Vector3(w - 1, 0, 10));
+    const float startGround = s.Level()->posStartMotor->position().y - 0.55f;
+    const float flagGround = s.Level()->flagObject->position().y;
+    EXPECT_NE(engine::Physics2D::OverlapPoint({left.x, startGround - 0.1f}), nullptr)
+        << "ground at the view's left edge, x " << left.x;
+    EXPECT_NE(engine::Physics2D::OverlapPoint({right.x, flagGround - 0.1f}), nullptr)
+        << "ground at the view's right edge, x " << right.x;
     if (HasFailure()) return;
   }
 }
