@@ -66,12 +66,7 @@ Vector2 DrawController::PenPosition() const {
 void DrawController::Update() {
   if (!ready_) return;
   if (CurrentLineMesh_) return;
-  if (IsCursorOnUI(-1)) {
-    // The finger lifted over a button still ends the stroke: otherwise the draw sound and the
-    // vibration would go on, and the next press anywhere would drag this stroke over to it.
-    if (isDrawing_ && engine::Input::GetMouseButtonUp(0)) EndDraw();
-    return;
-  }
+  if (IsCursorOnUI(-1)) return;
   if (engine::Input::GetMouseButton(0)) {
     if (!mainCamera) mainCamera = engine::Camera::main();
     if (mainCamera) {
