@@ -120,6 +120,9 @@ namespace physicstest {
 }
 
 TEST(PhysicsAtExit, ALiveSceneWithBodiesEndsCleanly) {
+  // A fresh process for the child: a forked one would inherit the runtime's worker threads only in
+  // name, and its exit would wait for them forever.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExitWithALiveScene(), ::testing::ExitedWithCode(0), "");
 }
 
