@@ -164,7 +164,5 @@ int main(int argc, char** argv) {
     }
   }
   if (!cl->reportFile.empty() && !WriteReport(cl->reportFile, ran)) status = 1;
-  // Scenes go now, in the runtime's order, not with the process's static objects.
-  runtime.Reset();
   return status;
 }

@@ -44,6 +44,7 @@ TEST_F(ConsentTest, EachPathAnswersOnceWithTheChoiceOrNothing) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got, c.answer);
     EXPECT_EQ(sdk::ConsentPlatform::FormsShown(), c.forms);
+    EXPECT_EQ(sdk::ConsentPlatform::UnderAgeOfConsentTag(), false) << "the player is not marked under age";
     if (*c.logged) {
       EXPECT_TRUE(log.Contains(c.logged));
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/data_create_player.h"
+#include "core/lenient_json.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "platform/runtime/log.h"
@@ -91,6 +95,67 @@ TEST_F(RecordTest, RecordOfAnotherVersionKeepsTheProgressItHolds) {
   EXPECT_EQ(r.inventoryNew.resources[0].Value(), 1000000000000000);
   EXPECT_EQ(r.currentTrailSelected, 11);
   EXPECT_FALSE(ObscuredPrefs::HasKey(UtilityGame::DataCreatePlayerUnreadable));
+}
+
+TEST_F(RecordTest, AnEnumNameOfALaterVersionKeepsTheProgressAndIsWarnedOnce) {
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured,
+                           R"({"Segment":4,"inventoryNew":{"skinBought":[0,3],)"
+                           R"("resources":[{"type":"Shards","idItem":7,"value":5},)"
+                           R"({"type":"Resources","idItem":0,"value":100}]}})");
+  LogCapture log;
+  for (int load = 0; load < 2; load++) {
+    DataCreatePlayer r = UtilityGame::LoadDataCreatePlayer();
+    EXPECT_EQ(r.Segment, 4);
+    EXPECT_EQ(r.inventoryNew.skinBought, (std::vector<int32_t>{0, 3}));
+    ASSERT_EQ(r.inventoryNew.resources.size(), 2u);
+    EXPECT_EQ(r.inventoryNew.resources[0].type, TypeResources::None) << "the field keeps its default";
+    EXPECT_EQ(r.inventoryNew.resources[0].idItem, 7);
+    EXPECT_EQ(r.inventoryNew.resources[0].Value(), 5);
+    EXPECT_EQ(r.inventoryNew.resources[1].type, TypeResources::Resources);
+    EXPECT_EQ(r.inventoryNew.resources[1].Value(), 100);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "TypeResources \"Shards\""), 1);
+  EXPECT_FALSE(ObscuredPrefs::HasKey(UtilityGame::DataCreatePlayerUnreadable));
+}
+
+struct Kinds {
+  TypeResources kind = TypeResources::Artifact;
+  std::vector<TypeResources> kinds;
+  std::map<TypeResources, int32_t> counts;
+  std::map<std::string, TypeResources> named;
+  ENGINE_REFLECT(Kinds)
+};
+ENGINE_DEFINE_RECORD(Kinds, kind, kinds, counts, named)
+
+// Where there is no field to keep a default (a list element, a map entry), the value is left out;
+// the strict reader of content still refuses every one of these.
+TEST(LenientEnums, UnknownNamesKeepTheDefaultOrAreLeftOut) {
+  struct Case {
+    const char* json;
+    TypeResources kind;
+    std::vector<TypeResources> kinds;
+    std::map<TypeResources, int32_t> counts;
+    std::map<std::string, TypeResources> named;
+  } cases[] = {
+      {R"({"kind":"Crystals"})", TypeResources::Artifact, {}, {}, {}},
+      {R"({"kind":"Fragment","kinds":["Resources","Crystals","Fragment"]})", TypeResources::Fragment,
+       {TypeResources::Resources, TypeResources::Fragment}, {}, {}},
+      {R"({"counts":[{"key":"Crystals","value":3},{"key":"Fragment","value":4}]})", TypeResources::Artifact, {},
+       {{TypeResources::Fragment, 4}}, {}},
+      {R"({"named":{"a":"Crystals","b":"Resources"}})", TypeResources::Artifact, {}, {},
+       {{"b", TypeResources::Resources}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Kinds k = LenientJson::FromJson<Kinds>(c.json);
+    EXPECT_EQ(k.kind, c.kind);
+    EXPECT_EQ(k.kinds, c.kinds);
+    EXPECT_EQ(k.counts, c.counts);
+    EXPECT_EQ(k.named, c.named);
+    EXPECT_THROW(JsonUtility::FromJson<Kinds>(c.json), JsonError);
+  }
+  EXPECT_THROW(LenientJson::FromJson<Kinds>(R"({"kind":["Crystals"]})"), JsonError) << "not a name at all";
 }
 
 TEST_F(RecordTest, OnlyTextThatIsNotJsonOrAMemberOfTheWrongKindIsUnreadable) {

@@ -26,6 +26,23 @@ Json WriteFloats(const float* v, int n);
 const char* JsonTypeName(const Json& j);
 double ShortestDouble(float f);
 
+// A JSON integer within the range of T into `out`; false (and `out` untouched) when it does not fit.
+template <class T>
+bool IntegerIn(const Json& j, T& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(u);
+    return true;
+  }
+  auto x = j.get<int64_t>();
+  if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+      (x > 0 && static_cast<uint64_t>(x) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+    return false;
+  out = static_cast<T>(x);
+  return true;
+}
+
 }  // namespace detail
 
 template <>
@@ -55,20 +72,9 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
       auto d = detail::MakeDesc<T>(k, sizeof(T) > 4 ? "long" : (std::is_unsigned_v<T> ? "uint" : "int"));
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
         if (j.is_number_integer()) {
-          if (j.is_number_unsigned()) {
-            auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) { e = "integer out of range"; return false; }
-            *static_cast<T*>(v) = static_cast<T>(u);
-            return true;
-          }
-          auto x = j.get<int64_t>();
-          if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-              (x > 0 && static_cast<uint64_t>(x) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
-            e = "integer out of range";
-            return false;
-          }
-          *static_cast<T*>(v) = static_cast<T>(x);
-          return true;
+          if (detail::IntegerIn(j, *static_cast<T*>(v))) return true;
+          e = "integer out of range";
+          return false;
         }
         e = std::string("expected an integer, got ") + detail::JsonTypeName(j);
         return false;
@@ -134,7 +140,15 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
       d.enumGet = [](const void* v) { return static_cast<int64_t>(*static_cast<const E*>(v)); };
       d.enumSet = [](void* v, int64_t x) { *static_cast<E*>(v) = static_cast<E>(x); };
       d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
-        if (j.is_number_integer()) { *static_cast<E*>(v) = static_cast<E>(j.get<int64_t>()); return true; }
+        if (j.is_number_integer()) {
+          std::underlying_type_t<E> x{};
+          if (!detail::IntegerIn(j, x)) {
+            e = "integer " + j.dump() + " out of range of " + DescOf<E>().name;
+            return false;
+          }
+          *static_cast<E*>(v) = static_cast<E>(x);
+          return true;
+        }
         if (j.is_string()) {
           for (auto& [n, x] : DescOf<E>().enumValues)
             if (n == j.get<std::string>()) { *static_cast<E*>(v) = static_cast<E>(x); return true; }

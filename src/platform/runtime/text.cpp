@@ -25,7 +25,11 @@ template <class T>
 std::optional<T> ParseWhole(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return std::nullopt;
-  if (s.front() == '+') s.remove_prefix(1);
+  // One optional sign: from_chars reads a '-' itself, so a '+' may not be followed by another sign.
+  if (s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) return std::nullopt;
+  }
   T value{};
   auto r = std::from_chars(s.data(), s.data() + s.size(), value);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;

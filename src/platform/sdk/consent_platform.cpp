@@ -17,6 +17,7 @@ struct ConsentState {
   ConsentStatus status = ConsentStatus::Unknown;
   ConsentChoice choice = ConsentChoice::None;
   int updates = 0;
+  std::optional<bool> underAgeTag;
   int forms = 0;
   int mediationValue = -1;
   int mediationSets = 0;
@@ -59,8 +60,11 @@ const char* ConsentStatusName(ConsentStatus s) {
   }
 }
 
-void ConsentPlatform::RequestConsentInfoUpdate(bool, std::function<void(std::string)> done) {
-  M().With([](ConsentState& s) { return ++s.updates; });
+void ConsentPlatform::RequestConsentInfoUpdate(bool tagUnderAgeOfConsent, std::function<void(std::string)> done) {
+  M().With([&](ConsentState& s) {
+    s.underAgeTag = tagUnderAgeOfConsent;
+    return ++s.updates;
+  });
   const Json& script = SdkScript::Service(kService);
   std::string error = Text(script, "updateError");
   ConsentStatus status = script.contains("status") ? Parse(Text(script, "status")) : ConsentStatus::Obtained;
@@ -150,6 +154,9 @@ int ConsentPlatform::UpdateCount() {
 }
 int ConsentPlatform::FormsShown() {
   return M().With([](ConsentState& s) { return s.forms; });
+}
+std::optional<bool> ConsentPlatform::UnderAgeOfConsentTag() {
+  return M().With([](ConsentState& s) { return s.underAgeTag; });
 }
 
 void MediationConsent::SetHasUserConsent(bool consent) {

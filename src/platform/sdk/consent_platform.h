@@ -13,6 +13,7 @@
 // In an interactive run (see Interactive in stand_in.h) the form is the dialog of AdOverlay and the
 // player's press decides; otherwise the script does. Answers arrive as SdkCallbacks says.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine::sdk {
@@ -39,6 +40,8 @@ class ConsentPlatform {
   // For tests.
   static int UpdateCount();
   static int FormsShown();
+  // The `tagUnderAgeOfConsent` of the last update request; none before the first.
+  static std::optional<bool> UnderAgeOfConsentTag();
 };
 
 // Stand-in of the ad mediation network's consent setting.

@@ -92,3 +92,38 @@ TEST_F(LifecycleTest, ChildCollidersRideOnTheirParentsBody) {
 }
 
 }  // namespace physicstest
+
+namespace physicstest {
+
+// A program that ends with scenes still alive: their objects go with the process's static objects,
+// not through the runtime. Bodies in contact, a collider riding on its parent's body, a joint between
+// two bodies, a shared material from content and a body kept across scene loads must all go without
+// touching freed memory (the sanitizer build fails otherwise).
+[[noreturn]] void ExitWithALiveScene() {
+  Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+  Runtime::Get().Reset();
+  Box({0, -0.5f}, {20, 1}, RigidbodyType2D::Static, "Ground");
+  GameObject* chassis = Box({0, 0.6f}, {1.6f, 0.4f}, RigidbodyType2D::Dynamic);
+  GameObject* fender = GameObject::Create("Fender", &chassis->transform());
+  fender->transform().SetLocalPosition({0.7f, 0.2f, 0});
+  fender->AddComponent<BoxCollider2D>()->size = {0.3f, 0.1f};
+  GameObject* wheel = Ball({0.6f, 0.25f}, 0.25f);
+  auto tyre = Resources::Load<PhysicsMaterial2D>("Levels/Parts/TyreMaterial");
+  wheel->GetComponent<Collider2D>()->sharedMaterial = Asset<PhysicsMaterial2D>{tyre, "Levels/Parts/TyreMaterial"};
+  auto* joint = chassis->AddComponent<WheelJoint2D>();
+  joint->connectedBody = wheel->GetComponent<Rigidbody2D>();
+  joint->anchor = {0.6f, -0.35f};
+  DontDestroyOnLoad(Ball({5, 3}, 0.5f));
+  Runtime::Get().StepFrames(30);
+  bool built = tyre && joint->joint() && fender->GetComponent<Collider2D>()->shapeCount() == 1 && Pos(wheel).y < 0.3f;
+  std::exit(built ? 0 : 2);  // 2: the scene was not what this test means it to be
+}
+
+TEST(PhysicsAtExit, ALiveSceneWithBodiesEndsCleanly) {
+  // A fresh process for the child: a forked one would inherit the runtime's worker threads only in
+  // name, and its exit would wait for them forever.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithALiveScene(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace physicstest

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
@@ -70,6 +73,30 @@ TEST_F(SdkTest, AnswersArriveNextFrameOrWhenReleased) {
   EXPECT_EQ(SdkCallbacks::ReleaseManual(), 1);
   EXPECT_EQ(error, "");
   EXPECT_EQ(ConsentPlatform::Status(), ConsentStatus::Required);
+}
+
+// The consent platform answers under its own service name: its "callbacks" mode holds for every one
+// of its answers while the other services keep the script's mode, and the request's tag is kept.
+TEST_F(SdkTest, ConsentAnswersFollowTheConsentServicesOwnModeAndKeepTheTag) {
+  SdkScript::Set(Json::parse(R"({"callbacks":"main","consent":{"callbacks":"manual","status":"Required"},)"
+                             R"("social":{"initSucceeds":true}})"));
+  EXPECT_EQ(ConsentPlatform::UnderAgeOfConsentTag(), std::nullopt);
+  std::vector<std::string> answers;
+  ConsentPlatform::RequestConsentInfoUpdate(true, [&](std::string e) { answers.push_back("update" + e); });
+  ConsentPlatform::LoadAndShowForm([&](std::string e, bool) { answers.push_back("form" + e); });
+  ConsentPlatform::ShowPrivacyOptionsForm([&](std::string e) { answers.push_back("privacy" + e); });
+  int inits = 0;
+  SocialSdk::Init([&] { ++inits; }, nullptr);
+  Frames(3);
+  EXPECT_EQ(inits, 1) << "the social answer came on the main thread";
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(ConsentPlatform::UnderAgeOfConsentTag(), true);
+  EXPECT_EQ(SdkCallbacks::ReleaseManual(), 3);
+  EXPECT_EQ(answers, (std::vector<std::string>{"update", "form", "privacy"}));
+  ConsentPlatform::RequestConsentInfoUpdate(false, nullptr);
+  EXPECT_EQ(ConsentPlatform::UnderAgeOfConsentTag(), false);
+  Runtime::Get().Reset();
+  EXPECT_EQ(ConsentPlatform::UnderAgeOfConsentTag(), std::nullopt);
 }
 
 TEST_F(SdkTest, ConsentFormAndMediationSetting) {
