@@ -39,6 +39,7 @@ bool WriteReport(const std::string& path, int frames) {
   engine::RunReport::Set("frames", frames);
   engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
   engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
+  engine::RunReport::Set("toasts", engine::Toast::History());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << engine::RunReport::Snapshot().dump(2) << "\n";
   out.close();

@@ -410,7 +410,24 @@ TEST(BrokenContent, StopsAHeadlessRunWithTheReason) {
     EXPECT_NE(last.find(c.named), std::string::npos) << r.err;
     engine::Json report = engine::Json::parse(ReadText(dir / "report.json"), nullptr, false);
     EXPECT_GE(report.value("errors", 0), 1);
+    EXPECT_TRUE(report["toasts"].empty()) << "headless runs show no toasts";
   }
+}
+
+// The desktop keeps running on the loading screen and shows the error as a toast.
+TEST(BrokenContent, TheDesktopShowsTheErrorAsAToast) {
+  TempDir dir;
+  fs::path content = ContentWith(dir, "Managers/AdsManager.json", std::nullopt);
+  Result r = RunGame({"--frames", "150", "--content", content.string(), "--data-dir", (dir / "data").string(),
+                      "--report", (dir / "report.json").string()},
+                     {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.status, 1) << r.err;
+  engine::Json report = engine::Json::parse(ReadText(dir / "report.json"), nullptr, false);
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_EQ(report["frames"], 150);
+  EXPECT_EQ(report["scene"], "Loading");
+  ASSERT_EQ(report["toasts"].size(), 1u) << report.dump();
+  EXPECT_NE(report["toasts"][0].get<std::string>().find("Managers/AdsManager"), std::string::npos);
 }
 
 // ---- Where the content is
