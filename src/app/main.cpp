@@ -40,6 +40,7 @@ bool WriteReport(const std::string& path, int frames) {
   engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
   engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
   engine::RunReport::Set("toasts", engine::Toast::History());
+  level::LevelRun::WriteReport();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << engine::RunReport::Snapshot().dump(2) << "\n";
   out.close();
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
     ran++;
     if (cl->untilEnd && level::LevelRun::outcome() != level::LevelOutcome::None) break;
   }
+  // Without a frame named, the picture is of the run's last frame, however the run ended.
+  if (cl->screenshotFrame < 1) renderer.TakeRequestedScreenshotNow();
   runtime.NotifyQuit();
 
   int status = 0;

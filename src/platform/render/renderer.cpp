@@ -390,6 +390,13 @@ void Renderer::Draw() {
   }
 }
 
+void Renderer::TakeRequestedScreenshotNow() {
+  if (!IsOpen() || pendingShot_.empty()) return;
+  RenderNow();
+  shotWritten_ = SaveScreenshot(pendingShot_);
+  pendingShot_.clear();
+}
+
 void Renderer::EndOfFrame() { DebugDraw::Clear(); }
 void Renderer::OnReset() { DebugDraw::Clear(); }
 

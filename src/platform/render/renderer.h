@@ -46,6 +46,9 @@ class Renderer : public Module {
   // Saves a screenshot right after frame `frame` (Time::frameCount()) is drawn, or after the first frame
   // drawn past it.
   void RequestScreenshot(const std::string& path, int64_t frame);
+  // Draws the current state and saves the requested screenshot now, if it is still to come (a run that
+  // ends before the frame it asked for, when that frame meant "the last one").
+  void TakeRequestedScreenshotNow();
   // Whether the requested screenshot was written in this run (since the request).
   bool screenshotWritten() const { return shotWritten_; }
   // Draw only the frames a screenshot is taken of (headless runs): drawing holds no state from one
