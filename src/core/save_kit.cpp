@@ -42,11 +42,20 @@ std::filesystem::path InDataFolder(const std::string& path) {
 
 }  // namespace detail
 
+void EncryptHelper::CheckKey(std::string_view k) {
+  bool letters = k.size() == 6;
+  for (char c : k) letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  if (!letters)
+    throw SaveKitError(
+        "the setting \"scrambleKey\" of Configuration/SaveKit must be six ASCII letters (A-Z, a-z), not \"" +
+        std::string(k) + "\"");
+}
+
 const std::string& EncryptHelper::key() {
   static const std::string k = [] {
     auto s = engine::Resources::Load<SaveKitSettings>("Configuration/SaveKit");
-    if (!s || s->scrambleKey.size() != 6)
-      throw SaveKitError("Configuration/SaveKit needs a \"scrambleKey\" of six letters");
+    if (!s) throw SaveKitError("the setting \"scrambleKey\" of Configuration/SaveKit cannot be read");
+    CheckKey(s->scrambleKey);
     return s->scrambleKey;
   }();
   return k;

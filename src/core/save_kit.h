@@ -1,7 +1,8 @@
 #pragma once
 // A general save kit: lists of records as one JSON object, records and lists as text files in the
 // data folder (plain or scrambled), and a reversible text scrambler with number and text shortcuts.
-// Nothing here catches: a missing file, bad JSON or a bad number throws, with no partial result.
+// Records are read leniently (LenientJson). Nothing here catches: a missing file, bad JSON or a bad
+// number throws, with no partial result.
 // Every file is written atomically (a temporary file, then a rename).
 #include <filesystem>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lenient_json.h"
 #include "platform/runtime/reflection.h"
 #include "platform/store/json_utility.h"
 
@@ -27,24 +29,17 @@ std::filesystem::path InDataFolder(const std::string& path);
 
 class JsonHelper {
  public:
-  // The "Items" list of a {"Items":[...]} wrapper; an absent "Items" is an empty list.
+  // The "Items" list of a {"Items":[...]} wrapper, each record read leniently (LenientJson); other
+  // members of the wrapper are ignored and an absent "Items" is an empty list.
   template <engine::Reflected T>
   static std::vector<T> FromJson(std::string_view json) {
     engine::Json j = engine::detail::Parse(json);
     if (!j.is_object()) throw engine::JsonError("JSON list wrapper: expected an object");
     std::vector<T> out;
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "Items") throw engine::JsonError("JSON list wrapper: unknown member \"" + it.key() + "\"");
     auto items = j.find("Items");
     if (items == j.end() || items->is_null()) return out;
     if (!items->is_array()) throw engine::JsonError("JSON list wrapper: \"Items\" is not an array");
-    for (const engine::Json& e : *items) {
-      T value{};
-      std::string error;
-      if (!engine::FromJson(e, value, error))
-        throw engine::JsonError(std::string("JSON list of ") + T::StaticType().name + ": " + error);
-      out.push_back(std::move(value));
-    }
+    for (const engine::Json& e : *items) out.push_back(LenientJson::FromValue<T>(e));
     return out;
   }
   template <engine::Reflected T>
@@ -58,8 +53,10 @@ class JsonHelper {
 
 class EncryptHelper {
  public:
-  // The scrambling key: six ASCII letters from Configuration/SaveKit ("scrambleKey").
+  // The scrambling key: six ASCII letters from Configuration/SaveKit ("scrambleKey"). Throws
+  // SaveKitError naming the setting when it is missing or not six letters.
   static const std::string& key();
+  static void CheckKey(std::string_view key);
   // XOR of each byte with the key's letters in turn; its own inverse. Any bytes round-trip.
   static std::string EncryptString(std::string_view s);
   static std::string DecryptString(std::string_view s) { return EncryptString(s); }
@@ -101,12 +98,11 @@ class SavingDataWithJson {
   }
   template <engine::Reflected T>
   static T LoadData(const std::string& path) {
-    return engine::JsonUtility::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
+    return LenientJson::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
   }
   template <engine::Reflected T>
   static T LoadDataWithEncrypt(const std::string& path) {
-    return engine::JsonUtility::FromJson<T>(
-        EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
+    return LenientJson::FromJson<T>(EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
   }
   template <engine::Reflected T>
   static void SaveListData(const std::vector<T>& data, const std::string& path) {

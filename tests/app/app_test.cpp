@@ -196,6 +196,42 @@ TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
   }
 }
 
+// The game as a player starts it: from the loading scene into play, and nothing logged as wrong on
+// the way.
+TEST(HeadlessRun, StartUpReachesGamePlayWithoutErrorsOrWarnings) {
+  TempDir dir;
+  fs::path report = dir / "report.json";
+  Result r = RunGame({"--headless", "--frames", "300", "--data-dir", (dir / "data").string(), "--report",
+                      report.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  engine::Json j = engine::Json::parse(ReadText(report), nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["frames"], 300);
+  EXPECT_EQ(j["scene"], "GamePlay") << r.err;
+  EXPECT_EQ(j["errors"], 0) << r.err;
+  EXPECT_EQ(j["warnings"], 0) << r.err;
+}
+
+// The command a player or CI types: the normal start-up through the loading scene, then the level
+// with its recorded solution, whose frames count from the game scene's activation.
+TEST(HeadlessRun, TheDocumentedLevelCommandWinsAfterTheWholeStartUp) {
+  for (int level : {1, 10, 19, 30}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    TempDir dir;
+    fs::path report = dir / "report.json";
+    Result r = RunGame({"--headless", "--level", std::to_string(level), "--input",
+                        std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/level" + std::to_string(level) + ".json",
+                        "--until-end", "--report", report.string(), "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    engine::Json j = engine::Json::parse(ReadText(report), nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["scene"], "GamePlay");
+    EXPECT_EQ(j["level"], level);
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(j["errors"], 0);
+  }
+}
+
 // Success means this run wrote the picture: an old file of that name proves nothing.
 TEST(HeadlessRun, AnOldScreenshotIsNotTakenForANewOne) {
   TempDir dir;
