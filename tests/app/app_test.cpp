@@ -287,7 +287,9 @@ TEST(Stopping, ASignalEndsTheRunLikeClosingTheWindow) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     fs::path data = dir / "data", report = dir / "report.json";
-    std::vector<std::string> args = {"--frames", "100000000", "--data-dir", data.string(), "--report", report.string()};
+    // Nobody answers the consent form on the desktop: the script does.
+    std::vector<std::string> args = {"--frames", "100000000", "--data-dir", data.string(), "--report", report.string(),
+                                     "--sdk", apptest::UnattendedSdkScript(kContent, dir.path()).string()};
     if (c.headless) args.insert(args.begin(), "--headless");
     apptest::Child game(kBinary, args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     // The game manager saves the record at its start; the first-run defaults come a frame later.
@@ -455,7 +457,8 @@ TEST(BrokenContent, TheDesktopShowsTheErrorAsAToast) {
   TempDir dir;
   fs::path content = ContentWith(dir, "Managers/AdsManager.json", std::nullopt);
   Result r = RunGame({"--frames", "150", "--content", content.string(), "--data-dir", (dir / "data").string(),
-                      "--report", (dir / "report.json").string()},
+                      "--report", (dir / "report.json").string(), "--sdk",
+                      apptest::UnattendedSdkScript(kContent, dir.path()).string()},
                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
   EXPECT_EQ(r.status, 1) << r.err;
   engine::Json report = engine::Json::parse(ReadText(dir / "report.json"), nullptr, false);

@@ -167,4 +167,16 @@ inline bool WaitFor(const std::function<bool()>& ready, double seconds = 60) {
   return ready();
 }
 
+// The shipped stand-ins' script with nobody at the screen: a desktop run answers the consent form
+// and closes the ad cards as a headless one does, so it goes on to the game scene by itself.
+// Written into `dir`; returns its path, for --sdk.
+inline fs::path UnattendedSdkScript(const fs::path& contentDir, const fs::path& dir) {
+  std::string text = ReadText(contentDir / "Configuration" / "sdk.json");
+  size_t open = text.find('{');
+  if (open != std::string::npos) text.insert(open + 1, "\n  \"presentation\": { \"interactive\": false },");
+  fs::path file = dir / "unattended_sdk.json";
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
 }  // namespace apptest

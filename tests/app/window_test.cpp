@@ -131,7 +131,8 @@ Shot TakeShot(const Xvfb& x, int frame, std::optional<std::pair<int, int>> resiz
   fs::path file = dir / ("frame" + std::to_string(frame) + ".png");
   Child game(kBinary,
              {"--frames", std::to_string(frame + 10), "--screenshot", file.string(), "--screenshot-frame",
-              std::to_string(frame), "--data-dir", (dir / "data").string()},
+              std::to_string(frame), "--data-dir", (dir / "data").string(), "--sdk",
+              apptest::UnattendedSdkScript(INKBIKE_CONTENT_DIR, dir).string()},
              OnDisplay(x));
   if (resizeTo) {
     EXPECT_TRUE(ResizeWindow(x, resizeTo->first, resizeTo->second)) << "no window to resize";
@@ -165,11 +166,34 @@ TEST(Window, ShrinksToFitASmallScreen) {
   ExpectLoadingScreen(s.png);
 }
 
+// Level 1 through the game's camera, with its HUD on the canvas: the sky above and the backdrop's
+// hills (or the level's dirt) along the bottom reach both sides, and the HUD's corner buttons sit in
+// the window's corners.
+void ExpectGameScene(const PngImage& png) {
+  int w = png.width(), h = png.height();
+  const Rgb hills = apptest::FromUnit(0.50f, 0.72f, 0.52f), dirt = apptest::FromUnit(0.55f, 0.38f, 0.24f);
+  for (int px : {1, w / 2, w - 2})
+    EXPECT_TRUE(apptest::Near(png.At(px, 2), kSky)) << px << " " << apptest::Describe(png.At(px, 2));
+  for (int px : {1, w - 2}) {
+    Rgb c = png.At(px, h - 2);
+    EXPECT_TRUE(apptest::Near(c, hills) || apptest::Near(c, dirt)) << px << " " << apptest::Describe(c);
+  }
+  // Settings (slate) at the top-left corner, Replay (orange) at the top-right one: 140 x 151 canvas
+  // units, centred 84.5 from the side and 105 from the top.
+  float s = std::min(w / 1080.0f, h / 1920.0f);
+  int bw = static_cast<int>(100 * s), bh = static_cast<int>(100 * s);
+  int left = static_cast<int>(84.5f * s), right = w - left, top = static_cast<int>(105 * s);
+  const Rgb settings = apptest::FromUnit(0.47f, 0.56f, 0.72f), replay = apptest::FromUnit(1.0f, 0.62f, 0.2f);
+  // The buttons' picture shades their colour a little.
+  EXPECT_GT(png.Count(left - bw / 2, top - bh / 2, left + bw / 2, top + bh / 2, settings, 24), bw * bh / 4) << "Settings";
+  EXPECT_GT(png.Count(right - bw / 2, top - bh / 2, right + bw / 2, top + bh / 2, replay, 24), bw * bh / 4) << "Replay";
+}
+
 TEST(Window, TheResizedPictureFillsTheWindow) {
   Xvfb x(1920, 1080);
   if (!x.ok()) GTEST_SKIP() << x.why();
   if (FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-  for (auto [w, h] : {std::pair{900, 500}, std::pair{300, 700}}) {
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{900, 500}, std::pair{300, 700}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     TempDir dir;
     // The loading screen, laid out on the resized canvas.
@@ -180,16 +204,12 @@ TEST(Window, TheResizedPictureFillsTheWindow) {
     ASSERT_EQ(loading.png.height(), h);
     ExpectLoadingScreen(loading.png);
 
-    // The game scene through its camera: sky and ground from edge to edge.
     Shot game = TakeShot(x, 400, std::pair{w, h}, dir.path());
     ASSERT_EQ(game.run.status, 0) << game.run.err;
     ASSERT_TRUE(game.png.ok());
     ASSERT_EQ(game.png.width(), w);
-    const Rgb sky = apptest::FromUnit(0.62f, 0.84f, 0.96f), ground = apptest::FromUnit(0.36f, 0.62f, 0.33f);
-    for (int px : {1, w / 2, w - 2}) {
-      EXPECT_TRUE(apptest::Near(game.png.At(px, 2), sky)) << px << " " << apptest::Describe(game.png.At(px, 2));
-      EXPECT_TRUE(apptest::Near(game.png.At(px, h - 2), ground)) << px << " " << apptest::Describe(game.png.At(px, h - 2));
-    }
+    ASSERT_EQ(game.png.height(), h);
+    ExpectGameScene(game.png);
   }
 }
 
