@@ -161,7 +161,8 @@ TEST(HeadlessRun, RunsFramesAndWritesReportAndScreenshot) {
   EXPECT_EQ(png.height(), 960);
 }
 
-// A level played from the command line with its recorded solution, and without any stroke.
+// A level played from the command line with its recorded solution, and without any stroke. The
+// screenshot without a frame named is of the run's last frame, also when the outcome ends it early.
 TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
   struct Case {
     std::vector<std::string> input;
@@ -174,12 +175,14 @@ TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outcome);
     TempDir dir;
-    fs::path report = dir / "report.json";
+    fs::path report = dir / "report.json", shot = dir / "end.png";
     std::vector<std::string> args = {"--headless", "--scene",    "GamePlay", "--level",         "2",
-                                     "--until-end", "--data-dir", (dir / "data").string(), "--report", report.string()};
+                                     "--until-end", "--data-dir", (dir / "data").string(), "--report", report.string(),
+                                     "--screenshot", shot.string()};
     args.insert(args.end(), c.input.begin(), c.input.end());
     Result r = RunGame(args);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(apptest::PngImage(shot).ok());
     engine::Json j = engine::Json::parse(ReadText(report), nullptr, false);
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j["level"], 2);
