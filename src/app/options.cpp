@@ -87,7 +87,7 @@ const std::vector<OptionSpec>& Options() {
               error = "no such folder: " + v;
               return false;
             })},
-      {"--input", "FILE", "headless input script (JSON, see the README)", ExistingFile(&CommandLine::inputFile)},
+      {"--input", "FILE", "input script: events by frame (JSON, see the README)", ExistingFile(&CommandLine::inputFile)},
       {"--screenshot", "FILE.png", "write a PNG of a frame", Text(&CommandLine::screenshotFile, PngName)},
       {"--screenshot-frame", "K", "frame to capture, from 1 (default: the last; desktop without --frames: 1)",
        Count(&CommandLine::screenshotFrame, 1L)},
