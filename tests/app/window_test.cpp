@@ -74,8 +74,12 @@ class Xvfb {
   std::string display_, why_;
 };
 
+// In a sanitizer build the game's own leaks still fail it; the X session's libraries' do not.
 apptest::EnvChanges OnDisplay(const Xvfb& x) {
-  return {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", std::nullopt}, {"SDL_AUDIODRIVER", "dummy"}};
+  return {{"DISPLAY", x.display()},
+          {"SDL_VIDEODRIVER", std::nullopt},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"LSAN_OPTIONS", std::string("suppressions=") + INKBIKE_SOURCE_DIR + "/tests/app/x11_leaks.supp"}};
 }
 
 // Resizes the game's window as a user would, once it is there; false when it never appears.
