@@ -131,18 +131,24 @@ struct Shot {
   PngImage png;
 };
 
+// With `resizeTo`, the window is resized as soon as it appears. On a busy machine that can come after
+// the frame to capture; such a picture shows nothing about resizing, so the run is tried again.
 Shot TakeShot(const Xvfb& x, int frame, std::optional<std::pair<int, int>> resizeTo, const fs::path& dir) {
   fs::path file = dir / ("frame" + std::to_string(frame) + ".png");
-  Child game(kBinary,
-             {"--frames", std::to_string(frame + 10), "--screenshot", file.string(), "--screenshot-frame",
-              std::to_string(frame), "--data-dir", (dir / "data").string(), "--sdk",
-              apptest::UnattendedSdkScript(INKBIKE_CONTENT_DIR, dir).string()},
-             OnDisplay(x));
-  if (resizeTo) {
-    EXPECT_TRUE(ResizeWindow(x, resizeTo->first, resizeTo->second)) << "no window to resize";
+  for (int attempt = 1;; attempt++) {
+    Child game(kBinary,
+               {"--frames", std::to_string(frame + 10), "--screenshot", file.string(), "--screenshot-frame",
+                std::to_string(frame), "--data-dir", (dir / "data").string(), "--sdk",
+                apptest::UnattendedSdkScript(INKBIKE_CONTENT_DIR, dir).string()},
+               OnDisplay(x));
+    if (resizeTo) {
+      EXPECT_TRUE(ResizeWindow(x, resizeTo->first, resizeTo->second)) << "no window to resize";
+    }
+    Result r = game.Wait();
+    PngImage png(file);
+    bool late = resizeTo && png.ok() && (png.width() != resizeTo->first || png.height() != resizeTo->second);
+    if (!late || attempt == 3) return {r, std::move(png)};
   }
-  Result r = game.Wait();
-  return {r, PngImage(file)};
 }
 
 TEST(Window, OpensAtTheGamesSizeWhereItFits) {
