@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs, only when one is missing, and a comma-decimal
-# locale (de_DE.UTF-8) for the locale tests.
+# Installs the Debian 12 packages the build and the tests need, only when one is missing: a
+# comma-decimal locale (de_DE.UTF-8) for the locale tests, and for the window tests an X server of
+# their own (Xvfb) and xdotool to resize the game's window.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config python3 libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       libsdl2-mixer-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales xvfb xdotool)
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 missing=()

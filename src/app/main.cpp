@@ -1,11 +1,15 @@
 // The game binary: the desktop game in a window, or a headless run on a virtual clock.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 #include "ads/ads_startup.h"
+#include "app/content_folder.h"
 #include "app/options.h"
 #include "app/physics_outlines.h"
 #include "core/player_prefabs.h"
@@ -13,6 +17,7 @@
 #include "level/level_run.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/application.h"
+#include "platform/device/toast.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
@@ -34,6 +39,7 @@ bool WriteReport(const std::string& path, int frames) {
   engine::RunReport::Set("frames", frames);
   engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
   engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
+  engine::RunReport::Set("toasts", engine::Toast::History());
   level::LevelRun::WriteReport();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << engine::RunReport::Snapshot().dump(2) << "\n";
@@ -70,6 +76,62 @@ class FrameClock {
   double freq_;
 };
 
+// Ctrl-C and SIGTERM end the run the way closing the window does, at the end of the frame; a second
+// one ends the process at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) {
+  if (g_stopSignal) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  g_stopSignal = sig;
+}
+
+void InstallStopSignals() {
+  // SDL would turn them into a quit event on the desktop only; one way for both kinds of run.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Errors logged during the run: the first one is the reason a run fails; on the desktop each one
+// is also shown as a toast, from the main thread.
+class ErrorWatch {
+ public:
+  ErrorWatch() {
+    id_ = engine::AddLogSink([this](const engine::LogEntry& e) {
+      if (e.level != engine::LogLevel::Error) return;
+      std::lock_guard hold(mutex_);
+      if (first_.empty()) first_ = e.message;
+      if (toasts_.size() < 8) toasts_.push_back(e.message);
+    });
+  }
+  ~ErrorWatch() { engine::RemoveLogSink(id_); }
+  void ShowToasts() {
+    std::deque<std::string> pending;
+    {
+      std::lock_guard hold(mutex_);
+      pending.swap(toasts_);
+    }
+    for (const std::string& m : pending) engine::Toast::Show(m);
+  }
+  std::string first() {
+    std::lock_guard hold(mutex_);
+    return first_;
+  }
+
+ private:
+  int id_ = 0;
+  std::mutex mutex_;
+  std::string first_;
+  std::deque<std::string> toasts_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,27 +155,53 @@ int main(int argc, char** argv) {
   options.dataDir = cl->dataDir;
   options.sdkFile = cl->sdkFile;
   options.inputFile = cl->inputFile;
-  if (!cl->contentDir.empty()) engine::Resources::SetContentRoot(cl->contentDir);
+  std::filesystem::path content =
+      cl->contentDir.empty() ? app::FindContentFolder(app::ProgramPath(argv[0])) : std::filesystem::path(cl->contentDir);
+  if (content.empty()) {
+    std::fprintf(stderr, "inkbike: cannot find the content folder beside the program (use --content DIR)\n");
+    return 1;
+  }
+  engine::Resources::SetContentRoot(content);
   {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(engine::Resources::ContentRoot() / "Scenes" / (cl->scene + ".json"), ec)) {
-      std::fprintf(stderr, "inkbike: no scene \"%s\" in %s\n", cl->scene.c_str(),
-                   (engine::Resources::ContentRoot() / "Scenes").c_str());
+    if (!std::filesystem::is_regular_file(content / "Scenes" / (cl->scene + ".json"), ec)) {
+      std::fprintf(stderr, "inkbike: no scene \"%s\" in %s\n", cl->scene.c_str(), (content / "Scenes").c_str());
       return 2;
     }
   }
 
+  int frames = cl->frames >= 0 ? cl->frames
+                               : (cl->headless ? (cl->untilEnd ? kUntilEndDefaultFrames : kHeadlessDefaultFrames) : -1);
+  long shotFrame = -1;
+  if (!cl->screenshotFile.empty()) {
+    // The desktop without a frame limit takes the first frame.
+    shotFrame = cl->screenshotFrame >= 1 ? cl->screenshotFrame : (frames >= 0 ? frames : 1);
+    if (frames >= 0 && (shotFrame < 1 || shotFrame > frames)) {
+      std::fprintf(stderr, "inkbike: no frame %ld to capture in a run of %d frames\n", shotFrame, frames);
+      return 2;
+    }
+  } else if (cl->screenshotFrame >= 1) {
+    std::fprintf(stderr, "inkbike: option --screenshot-frame needs --screenshot FILE.png\n");
+    return 2;
+  }
+
+  ErrorWatch errors;
+  InstallStopSignals();
   engine::Renderer& renderer = engine::Renderer::Get();
   if (cl->headless) {
     engine::Resources::SetDeterministicAsync(true);
-    if (!cl->screenshotFile.empty() && !renderer.OpenOffscreen(options.windowWidth, options.windowHeight)) {
-      std::fprintf(stderr, "inkbike: cannot open an offscreen surface for the screenshot\n");
-      return 1;
+    if (!cl->screenshotFile.empty()) {
+      if (!renderer.OpenOffscreen(options.windowWidth, options.windowHeight)) {
+        std::fprintf(stderr, "inkbike: cannot open an offscreen surface for the screenshot\n");
+        return 1;
+      }
+      renderer.SetDrawOnlyCaptures(true);
     }
   } else {
     engine::Resources::SetDeterministicAsync(false);
-    if (!renderer.OpenWindow(options.windowWidth, options.windowHeight, "inkbike")) {
-      std::fprintf(stderr, "inkbike: cannot open a window (try --headless)\n");
+    std::string why;
+    if (!renderer.OpenWindow(options.windowWidth, options.windowHeight, "inkbike", &why)) {
+      std::fprintf(stderr, "inkbike: cannot open a window: %s (try --headless)\n", why.c_str());
       return 1;
     }
   }
@@ -124,15 +212,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-
+  if (shotFrame >= 1) renderer.RequestScreenshot(cl->screenshotFile, shotFrame);
   if (cl->level > 0) PlayerDataPrefabs::SetCURRENT_LEVEL(cl->level - 1);
-  int frames = cl->frames >= 0 ? cl->frames
-                               : (cl->headless ? (cl->untilEnd ? kUntilEndDefaultFrames : kHeadlessDefaultFrames) : -1);
-  if (!cl->screenshotFile.empty()) {
-    long shotFrame = cl->screenshotFrame >= 0 ? cl->screenshotFrame : frames;
-    if (shotFrame < 0) shotFrame = 1;  // desktop without a frame limit: the first frame
-    renderer.RequestScreenshot(cl->screenshotFile, shotFrame);
-  }
 
   // Open the audio device now rather than on the first sound, which would hold that frame.
   engine::AudioSystem::Get().backend();
@@ -147,21 +228,28 @@ int main(int argc, char** argv) {
 
   int ran = 0;
   FrameClock clock;
-  while ((frames < 0 || ran < frames) && !runtime.quitRequested()) {
+  while ((frames < 0 || ran < frames) && !runtime.quitRequested() && !g_stopSignal) {
     double dt = cl->headless ? kHeadlessFrame : clock.Tick(engine::Application::targetFrameRate());
+    if (!cl->headless) errors.ShowToasts();
     runtime.Step(dt);
     ran++;
     if (cl->untilEnd && level::LevelRun::outcome() != level::LevelOutcome::None) break;
   }
+  // Without a frame named, the picture is of the run's last frame, however the run ended.
+  if (cl->screenshotFrame < 1) renderer.TakeRequestedScreenshotNow();
   runtime.NotifyQuit();
 
   int status = 0;
-  if (!cl->screenshotFile.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(cl->screenshotFile, ec)) {
-      std::fprintf(stderr, "inkbike: no screenshot was written to %s\n", cl->screenshotFile.c_str());
-      status = 1;
-    }
+  if (!cl->screenshotFile.empty() && !renderer.screenshotWritten()) {
+    std::fprintf(stderr, "inkbike: no screenshot was written to %s (the run ended after %d frames)\n",
+                 cl->screenshotFile.c_str(), ran);
+    status = 1;
+  }
+  if (std::string first = errors.first(); !first.empty()) {
+    int n = engine::LoggedCount(engine::LogLevel::Error);
+    std::fprintf(stderr, "inkbike: the run failed with %d error%s, the first: %s\n", n, n == 1 ? "" : "s",
+                 first.c_str());
+    status = 1;
   }
   if (!cl->reportFile.empty() && !WriteReport(cl->reportFile, ran)) status = 1;
   return status;

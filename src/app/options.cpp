@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/runtime/text.h"
 
@@ -8,95 +9,154 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// One option: its name, the value's name in the usage text (none for a switch), its help line, and
+// what it does with the value (a switch gets an empty one). `apply` returns false with the reason.
+struct OptionSpec {
+  const char* name;
+  const char* valueName;
+  const char* help;
+  std::function<bool(CommandLine&, const std::string&, std::string&)> apply;
+};
+
+using Apply = std::function<bool(CommandLine&, const std::string&, std::string&)>;
+
+Apply Switch(bool CommandLine::*field) {
+  return [field](CommandLine& cl, const std::string&, std::string&) {
+    cl.*field = true;
+    return true;
+  };
+}
+
+template <class Int>
+Apply Count(Int CommandLine::*field, Int least, const char* what = "a whole number") {
+  return [field, least, what](CommandLine& cl, const std::string& v, std::string& error) {
+    auto n = engine::ParseInt(v);
+    if (!n || *n < least) {
+      error = engine::Str("needs ", what, " of at least ", least, ", got \"", v, "\"");
+      return false;
+    }
+    cl.*field = *n;
+    return true;
+  };
+}
+
+Apply Text(std::string CommandLine::*field, std::function<bool(const std::string&, std::string&)> check = {}) {
+  return [field, check](CommandLine& cl, const std::string& v, std::string& error) {
+    if (check && !check(v, error)) return false;
+    cl.*field = v;
+    return true;
+  };
+}
+
+Apply ExistingFile(std::string CommandLine::*field) {
+  return Text(field, [](const std::string& v, std::string& error) {
+    std::error_code ec;
+    if (fs::is_regular_file(v, ec)) return true;
+    error = "no such file: " + v;
+    return false;
+  });
+}
+
+bool PngName(const std::string& v, std::string& error) {
+  if (v.size() > 4 && engine::EndsWith(engine::ToLower(v), ".png")) return true;
+  error = "needs a file name ending in .png, got \"" + v + "\"";
+  return false;
+}
+
+const std::vector<OptionSpec>& Options() {
+  static const std::vector<OptionSpec> specs = {
+      {"--headless", nullptr, "no window, no audio device, virtual clock of 1/60 s per frame",
+       Switch(&CommandLine::headless)},
+      {"--frames", "N", "stop after N frames (headless default: 600; desktop: until closed)",
+       Count(&CommandLine::frames, 0)},
+      {"--scene", "NAME", "first scene, content/Scenes/NAME.json (default: Loading)",
+       Text(&CommandLine::scene,
+            [](const std::string& v, std::string& error) {
+              if (v.find_first_of("/\\.") == std::string::npos) return true;
+              error = "takes a scene name, got \"" + v + "\"";
+              return false;
+            })},
+      {"--data-dir", "DIR", "saves and stores (default: $XDG_DATA_HOME/inkbike)", Text(&CommandLine::dataDir)},
+      {"--content", "DIR", "content folder (default: found beside the program)",
+       Text(&CommandLine::contentDir,
+            [](const std::string& v, std::string& error) {
+              std::error_code ec;
+              if (fs::is_directory(v, ec)) return true;
+              error = "no such folder: " + v;
+              return false;
+            })},
+      {"--input", "FILE", "input script: events by frame (JSON, see the README)", ExistingFile(&CommandLine::inputFile)},
+      {"--screenshot", "FILE.png", "write a PNG of a frame", Text(&CommandLine::screenshotFile, PngName)},
+      {"--screenshot-frame", "K", "frame to capture, from 1 (default: the last; desktop without --frames: 1)",
+       Count(&CommandLine::screenshotFrame, 1L)},
+      {"--report", "FILE", "JSON summary of the run, written when it ends", Text(&CommandLine::reportFile)},
+      {"--level", "N", "start at level N (1 or more)", Count(&CommandLine::level, 1, "a level number")},
+      {"--until-end", nullptr, "stop once the level is won or lost (headless default limit: 60 s)",
+       Switch(&CommandLine::untilEnd)},
+      {"--sdk", "FILE", "script of the SDK stand-ins", ExistingFile(&CommandLine::sdkFile)},
+      {"--offline", nullptr, "report no network", Switch(&CommandLine::offline)},
+      {"--mute", nullptr, "no sound on the desktop", Switch(&CommandLine::mute)},
+      {"--help", nullptr, "this text", Switch(&CommandLine::help)},
+  };
+  return specs;
+}
+
+const OptionSpec* Find(const std::string& name) {
+  const std::string n = name == "-h" ? "--help" : name;
+  for (const OptionSpec& s : Options())
+    if (n == s.name) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string UsageText() {
-  return "usage: inkbike [options]\n"
-         "  --headless             no window, no audio device, virtual clock of 1/60 s per frame\n"
-         "  --frames N             stop after N frames (headless default: 600)\n"
-         "  --scene NAME           first scene (default: Loading)\n"
-         "  --data-dir DIR         saves, stores and logs\n"
-         "  --content DIR          content folder\n"
-         "  --input FILE           headless pointer script (JSON)\n"
-         "  --screenshot FILE      write a PNG of a frame\n"
-         "  --screenshot-frame K   frame to capture (default: the last)\n"
-         "  --report FILE          JSON summary of the run\n"
-         "  --level N              start at level N (1 or more)\n"
-         "  --until-end            stop once the level is won or lost (headless default limit: 60 s)\n"
-         "  --sdk FILE             script of the SDK stand-ins\n"
-         "  --offline              report no network\n"
-         "  --mute                 no sound on the desktop\n"
-         "  --help                 this text\n";
+  std::string out = "usage: inkbike [options]\n";
+  for (const OptionSpec& s : Options()) {
+    std::string left = std::string(s.name) + (s.valueName ? std::string(" ") + s.valueName : "");
+    out += "  " + left + std::string(left.size() < 23 ? 23 - left.size() : 1, ' ') + s.help + "\n";
+  }
+  out += "Options take their value as the next word or after '=' (--frames=5).\n"
+         "Exit status: 0 done, 1 the run failed (no window, an error was logged, no screenshot written),\n"
+         "2 a bad command line.\n";
+  return out;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
   for (size_t i = 0; i < args.size(); i++) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = "option " + a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    auto existingFile = [&](std::string& out) {
-      if (!value(out)) return false;
-      std::error_code ec;
-      if (!fs::is_regular_file(out, ec)) {
-        error = "option " + a + ": no such file: " + out;
-        return false;
-      }
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") cl.headless = true;
-    else if (a == "--help" || a == "-h") cl.help = true;
-    else if (a == "--offline") cl.offline = true;
-    else if (a == "--mute") cl.mute = true;
-    else if (a == "--until-end") cl.untilEnd = true;
-    else if (a == "--level") {
-      if (!value(v)) return std::nullopt;
-      auto n = engine::ParseInt(v);
-      if (!n || *n < 1) {
-        error = "option --level needs a level number of at least 1, got \"" + v + "\"";
-        return std::nullopt;
-      }
-      cl.level = *n;
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
     }
-    else if (a == "--frames" || a == "--screenshot-frame") {
-      if (!value(v)) return std::nullopt;
-      auto n = engine::ParseInt(v);
-      if (!n || *n < 0) {
-        error = "option " + a + " needs a whole number of at least 0, got \"" + v + "\"";
+    const OptionSpec* spec = Find(name);
+    if (!spec) {
+      error = "unknown option: " + name + " (see --help)";
+      return std::nullopt;
+    }
+    if (!spec->valueName && value) {
+      error = "option " + name + " takes no value";
+      return std::nullopt;
+    }
+    if (spec->valueName && !value) {
+      if (i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
         return std::nullopt;
       }
-      if (a == "--frames") cl.frames = *n;
-      else cl.screenshotFrame = *n;
-    } else if (a == "--scene") {
-      if (!value(cl.scene)) return std::nullopt;
-      if (cl.scene.empty() || cl.scene.find_first_of("/\\.") != std::string::npos) {
-        error = "option --scene takes a scene name, got \"" + cl.scene + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--data-dir") {
-      if (!value(cl.dataDir)) return std::nullopt;
-    } else if (a == "--content") {
-      if (!value(cl.contentDir)) return std::nullopt;
-      std::error_code ec;
-      if (!fs::is_directory(cl.contentDir, ec)) {
-        error = "option --content: no such folder: " + cl.contentDir;
-        return std::nullopt;
-      }
-    } else if (a == "--input") {
-      if (!existingFile(cl.inputFile)) return std::nullopt;
-    } else if (a == "--sdk") {
-      if (!existingFile(cl.sdkFile)) return std::nullopt;
-    } else if (a == "--screenshot") {
-      if (!value(cl.screenshotFile)) return std::nullopt;
-    } else if (a == "--report") {
-      if (!value(cl.reportFile)) return std::nullopt;
-    } else {
-      error = "unknown option: " + a + " (see --help)";
+      value = args[++i];
+    }
+    // An empty value is never meant: `--data-dir ''` must not fall back to the real save folder.
+    if (spec->valueName && value->empty()) {
+      error = "option " + name + " needs a value, got an empty one";
+      return std::nullopt;
+    }
+    std::string why;
+    if (!spec->apply(cl, value.value_or(""), why)) {
+      error = "option " + name + ": " + why;
       return std::nullopt;
     }
   }

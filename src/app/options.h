@@ -17,14 +17,15 @@ struct CommandLine {
   std::string contentDir;
   std::string inputFile;
   std::string screenshotFile;
-  long screenshotFrame = -1;  // -1: the last frame
+  long screenshotFrame = -1;  // -1: the last frame (the desktop without a frame limit: the first)
   std::string reportFile;
   std::string sdkFile;
   int level = 0;              // one-based level to start at; 0: the stored one
   bool untilEnd = false;      // stop once the level's outcome is decided
 };
 
-// Parses argv; on a bad option or a missing file returns nullopt and sets `error` to one line.
+// Parses argv; on a bad option, an empty value or a missing file returns nullopt and sets `error` to
+// one line. A value follows its option as the next word or after '=' ("--frames=5").
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 

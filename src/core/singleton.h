@@ -49,8 +49,12 @@ class SingletonMonoDontDestroy : public engine::Component {
     if (T* t = s.instance.Get()) return t;
     const std::string name = T::StaticType().name;
     const std::string path = "Managers/" + name;
-    // A missing template is not an error here: the caller fails at its first use.
-    if (!engine::Resources::Resolve(path, engine::AssetTraits<engine::Template>::Extensions())) return nullptr;
+    // Without its template the game cannot start; said once, as the callers only skip the manager.
+    if (!engine::Resources::Resolve(path, engine::AssetTraits<engine::Template>::Extensions())) {
+      if (!s.missingReported) engine::LogError("Content: no manager template \"" + path + "\"");
+      s.missingReported = true;
+      return nullptr;
+    }
     auto tmpl = engine::Resources::Load<engine::Template>(path);
     if (!tmpl) return nullptr;
     engine::GameObject* go = engine::Instantiate(*tmpl);
@@ -81,6 +85,7 @@ class SingletonMonoDontDestroy : public engine::Component {
   struct State {
     engine::Ref<T> instance;
     bool applicationIsQuitting = false;
+    bool missingReported = false;
   };
   static State& S() { return detail::StaticState<State>(); }
   static std::recursive_mutex& Lock() { return detail::SingletonLock<T>(); }

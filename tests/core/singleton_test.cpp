@@ -121,11 +121,15 @@ TEST_F(SingletonTest, DestroyingAnotherCopyKeepsTheCachedInstance) {
   EXPECT_EQ(PersistentProbe::Instance(), nullptr);
 }
 
-TEST_F(SingletonTest, PersistentWithoutTemplateIsNoneSilently) {
+// The game cannot start without a manager's template: an error naming the path, once, however
+// often the callers ask.
+TEST_F(SingletonTest, PersistentWithoutTemplateIsNoneWithOneErrorNamingThePath) {
   std::filesystem::remove(root / "Managers/PersistentProbe.json");
   LogCapture log;
   EXPECT_EQ(PersistentProbe::Instance(), nullptr);
-  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(PersistentProbe::Instance(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "\"Managers/PersistentProbe\""), 1);
+  EXPECT_EQ(log.Entries().size(), 1u);
 }
 
 TEST_F(SingletonTest, SceneSingletonCreatedKeepsFirstAndIsReplacedAfterSceneChange) {

@@ -344,10 +344,14 @@ def cloud(name, x, y, s=1.0):
                 comps=[fill(circle(r, 18, bx, by), CLOUD, ORDER_FAR + 5) for bx, by, r in blobs])
 
 
-def hills(name, y, color, seed, order, amp=0.8, x0=-7, x1=7):
+# Backdrops reach far past the sides of a 9:16 view, so a landscape window shows no edge of them.
+BACKDROP_HALF_WIDTH = 30
+
+
+def hills(name, y, color, seed, order, amp=0.8, x0=-BACKDROP_HALF_WIDTH, x1=BACKDROP_HALF_WIDTH):
     rnd = random.Random(seed)
     top = []
-    n = 14
+    n = int(x1 - x0)
     phase = rnd.uniform(0, 6)
     for i in range(n + 1):
         x = x0 + (x1 - x0) * i / n
@@ -486,9 +490,9 @@ def birds(name, x, y, seed=0):
 def mountains(name, seed, y=-3.0):
     rnd = random.Random(seed)
     comps = []
-    x = -8.0
+    x = -BACKDROP_HALF_WIDTH - 1.0
     k = 0
-    while x < 7:
+    while x < BACKDROP_HALF_WIDTH:
         w = rnd.uniform(4.0, 6.0)
         h = rnd.uniform(2.2, 3.6)
         peak = (x + w / 2 + rnd.uniform(-0.4, 0.4), y + h)

@@ -2,6 +2,7 @@
 // the clip; each playing voice has a mixer channel of its own, with volume and stereo pan applied.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +147,27 @@ class MixerBackend final : public AudioBackend {
   std::vector<std::weak_ptr<const AudioClip>> cached_;
 };
 
+// The ALSA library prints every failed step of opening a device to standard error, eight lines on a
+// machine without a sound card. Its messages go nowhere instead: SDL's one-line error says enough.
+// The library stays loaded, so the handler holds for SDL's use of it too.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (set) set(&IgnoreAlsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> MakeMixerAudioBackend(std::string& error) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

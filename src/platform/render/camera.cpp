@@ -72,6 +72,11 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(pixelWidth()) / h : 1.0f;
 }
 
+float Camera::viewScale() const {
+  float a = aspect();
+  return a > 0 && a < kReferenceAspect ? kReferenceAspect / a : 1.0f;
+}
+
 Matrix4 Camera::cameraToWorldMatrix() const {
   const Transform& t = transform();
   return glm::translate(Matrix4(1), t.position()) * glm::mat4_cast(t.rotation());
@@ -83,12 +88,12 @@ Matrix4 Camera::worldToCameraMatrix() const {
 }
 
 Vector3 Camera::CameraToNdc(const Vector3& v) const {
-  float a = aspect();
+  float a = aspect(), k = viewScale();
   if (orthographic) {
-    float s = orthographicSize != 0 ? orthographicSize : 1e-6f;
+    float s = orthographicSize != 0 ? orthographicSize * k : 1e-6f;
     return {v.x / (s * a), v.y / s, v.z};
   }
-  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad) * k;
   float z = v.z != 0 ? v.z : 1e-6f;
   return {v.x / (z * t * a), v.y / (z * t), v.z};
 }
@@ -102,12 +107,13 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
   float w = static_cast<float>(std::max(1, pixelWidth())), h = static_cast<float>(std::max(1, pixelHeight()));
   float nx = screen.x / w * 2 - 1, ny = screen.y / h * 2 - 1;
-  float a = aspect();
+  float a = aspect(), k = viewScale();
   Vector3 v;
   if (orthographic) {
-    v = {nx * orthographicSize * a, ny * orthographicSize, screen.z};
+    float s = orthographicSize * k;
+    v = {nx * s * a, ny * s, screen.z};
   } else {
-    float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float t = std::tan(fieldOfView * 0.5f * kDeg2Rad) * k;
     v = {nx * screen.z * t * a, ny * screen.z * t, screen.z};
   }
   return Vector3(cameraToWorldMatrix() * Vector4(v, 1));

@@ -23,12 +23,17 @@ struct Plane {
   float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
 };
 
+// The game is made for a 9:16 screen. On a wider screen the view keeps its height and shows more at
+// the sides; on a narrower one it keeps the width it has at 9:16 and shows more above and below, so
+// nothing made for 9:16 is ever cut off at the sides.
 class Camera : public Component {
   ENGINE_COMPONENT(Camera)
  public:
+  static constexpr float kReferenceAspect = 9.0f / 16.0f;
+
   bool orthographic = false;
-  float orthographicSize = 5;  // half the view's height in world units
-  float fieldOfView = 60;      // vertical, degrees
+  float orthographicSize = 5;  // half the view's height in world units on a 9:16 or wider screen
+  float fieldOfView = 60;      // vertical, degrees, on a 9:16 or wider screen
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   float depth = 0;             // cameras draw in increasing depth; the lowest clears the screen
@@ -43,6 +48,9 @@ class Camera : public Component {
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
+  // How much taller than orthographicSize (or fieldOfView) says the view is: 1 on a 9:16 or wider
+  // screen, more on a narrower one.
+  float viewScale() const;
 
   // x, y in screen pixels (bottom-left origin); z the distance in front of the camera.
   Vector3 WorldToScreenPoint(const Vector3& world) const;

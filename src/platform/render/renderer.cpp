@@ -1,10 +1,15 @@
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -48,6 +53,9 @@ struct Renderer::Backend {
   SDL_Surface* surface = nullptr;  // offscreen target
   bool ownsVideo = false;
   std::unordered_map<uint64_t, SDL_Texture*> textures;
+  // Textures of opaque white only (tinted by vertex colours): drawn as plain colour, which gives the
+  // same pixels and costs a third of a textured fill in the software renderer.
+  std::unordered_map<uint64_t, bool> plainWhite;
   std::vector<SDL_Vertex> vertices;
   Color clear = Color::Black();
   bool geometryErrorLogged = false;
@@ -68,11 +76,22 @@ struct Renderer::Backend {
       std::lock_guard l(r.mutex);
       ids.swap(r.ids);
     }
-    for (uint64_t id : ids)
+    for (uint64_t id : ids) {
       if (auto it = textures.find(id); it != textures.end()) {
         SDL_DestroyTexture(it->second);
         textures.erase(it);
       }
+      plainWhite.erase(id);
+    }
+  }
+
+  bool IsPlainWhite(const Texture& t) {
+    auto [it, added] = plainWhite.try_emplace(t.id(), false);
+    if (added) {
+      const auto& px = t.pixels();
+      it->second = !px.empty() && std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+    }
+    return it->second;
   }
 
   SDL_Texture* Upload(const Texture& t) {
@@ -108,28 +127,88 @@ Renderer::~Renderer() { backend_.reset(); }
 bool Renderer::IsOpen() const { return backend_ && backend_->renderer; }
 bool Renderer::isWindow() const { return backend_ && backend_->window; }
 
-bool Renderer::OpenWindow(int w, int h, const std::string& title) {
+namespace {
+
+// Drivers that open windows nobody sees. SDL falls back to them when no display answers.
+bool ShowsNothing(const std::string& driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// The Wayland client library cannot reach a compositor without XDG_RUNTIME_DIR (or an absolute
+// WAYLAND_DISPLAY) and says so on standard error; such a driver is not tried.
+bool WaylandReachable() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return (display && display[0] == '/') || (runtime && *runtime);
+}
+
+bool StartVideo(std::string& why) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the environment variable as well
+  if (asked && *asked) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = std::string("cannot start the video driver \"") + asked + "\": " + SDL_GetError();
+    return false;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+    std::string driver = SDL_GetVideoDriver(i);
+    if (ShowsNothing(driver) || (driver == "wayland" && !WaylandReachable())) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (ok) return true;
+  }
+  why = "no display found";
+  return false;
+}
+
+// The largest size of the shape w:h that fits `avail`, never larger than w x h.
+void FitSize(int& w, int& h, int availW, int availH) {
+  if (availW <= 0 || availH <= 0) return;
+  double s = std::min({1.0, static_cast<double>(availW) / w, static_cast<double>(availH) / h});
+  w = std::max(1, static_cast<int>(std::floor(w * s)));
+  h = std::max(1, static_cast<int>(std::floor(h * s)));
+}
+
+}  // namespace
+
+bool Renderer::OpenWindow(int w, int h, const std::string& title, std::string* error) {
   Close();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    else LogError("Renderer: cannot open a window: " + why);
+    return false;
+  };
   auto b = std::make_unique<Backend>();
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      LogError(std::string("Renderer: cannot start video: ") + SDL_GetError());
-      return false;
-    }
+    std::string why;
+    if (!StartVideo(why)) return fail(why);
     b->ownsVideo = true;
   }
-  b->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
-                               std::max(1, h), SDL_WINDOW_RESIZABLE);
-  if (!b->window) {
-    LogError(std::string("Renderer: cannot open a window: ") + SDL_GetError());
-    return false;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  // Only a real display has a size to fit ("dummy" makes one up).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_Rect area{0, 0, 0, 0};
+  bool haveArea = driver && !ShowsNothing(driver) && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 &&
+                  area.h > 0;
+  if (haveArea) FitSize(w, h, area.w, area.h);
+  b->window = SDL_CreateWindow(title.c_str(), haveArea ? area.x + (area.w - w) / 2 : SDL_WINDOWPOS_CENTERED,
+                               haveArea ? area.y + (area.h - h) / 2 : SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+  if (!b->window) return fail(std::string("cannot create it: ") + SDL_GetError());
+  // The window manager's frame is known once the window is shown; the frame must fit as well.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (haveArea && SDL_GetWindowBordersSize(b->window, &top, &left, &bottom, &right) == 0 &&
+      (top + bottom > 0 || left + right > 0)) {
+    int fw = w, fh = h;
+    FitSize(fw, fh, area.w - left - right, area.h - top - bottom);
+    if (fw != w || fh != h) SDL_SetWindowSize(b->window, fw, fh);
+    SDL_SetWindowPosition(b->window, area.x + left + (area.w - left - right - fw) / 2,
+                          area.y + top + (area.h - top - bottom - fh) / 2);
   }
   b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_ACCELERATED);
   if (!b->renderer) b->renderer = SDL_CreateRenderer(b->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!b->renderer) {
-    LogError(std::string("Renderer: cannot create a renderer: ") + SDL_GetError());
-    return false;
-  }
+  if (!b->renderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
   SDL_SetRenderDrawBlendMode(b->renderer, SDL_BLENDMODE_BLEND);
   SDL_GetRendererOutputSize(b->renderer, &width_, &height_);
   backend_ = std::move(b);
@@ -270,8 +349,9 @@ void Renderer::Flush() {
     } else {
       SDL_RenderSetClipRect(r, nullptr);
     }
-    SDL_Texture* tex = c.texture ? b.Upload(*c.texture) : nullptr;
-    if (c.texture && !tex) continue;
+    bool textured = c.texture && !b.IsPlainWhite(*c.texture);
+    SDL_Texture* tex = textured ? b.Upload(*c.texture) : nullptr;
+    if (textured && !tex) continue;
     if (SDL_RenderGeometry(r, tex, b.vertices.data() + c.firstVertex, c.vertexCount, indices + c.firstIndex,
                            c.indexCount) != 0 &&
         !b.geometryErrorLogged) {
@@ -301,11 +381,20 @@ void Renderer::RenderNow() {
 
 void Renderer::Draw() {
   if (!IsOpen()) return;
+  bool shotDue = !pendingShot_.empty() && Time::frameCount() >= pendingShotFrame_;
+  if (drawOnlyCaptures_ && !shotDue) return;
   RenderNow();
-  if (!pendingShot_.empty() && Time::frameCount() >= pendingShotFrame_) {
-    SaveScreenshot(pendingShot_);
+  if (shotDue) {
+    shotWritten_ = SaveScreenshot(pendingShot_);
     pendingShot_.clear();
   }
+}
+
+void Renderer::TakeRequestedScreenshotNow() {
+  if (!IsOpen() || pendingShot_.empty()) return;
+  RenderNow();
+  shotWritten_ = SaveScreenshot(pendingShot_);
+  pendingShot_.clear();
 }
 
 void Renderer::EndOfFrame() { DebugDraw::Clear(); }
@@ -314,6 +403,7 @@ void Renderer::OnReset() { DebugDraw::Clear(); }
 void Renderer::RequestScreenshot(const std::string& path, int64_t frame) {
   pendingShot_ = path;
   pendingShotFrame_ = frame;
+  shotWritten_ = false;
 }
 
 bool Renderer::ReadBack(std::vector<uint32_t>& rgba) {
@@ -333,18 +423,53 @@ bool Renderer::ReadBack(std::vector<uint32_t>& rgba) {
   return SDL_RenderReadPixels(b.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) == 0;
 }
 
+namespace {
+
+// Fast compression and no row filters: a frame is written in a few milliseconds, several times
+// faster than at the library's default settings, at the cost of a larger file.
+bool WritePng(const std::string& path, const std::vector<uint32_t>& rgba, int w, int h, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; y++)
+      png_write_row(png, reinterpret_cast<png_const_bytep>(rgba.data() + static_cast<size_t>(y) * w));
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) {
+    error = "cannot encode or write the image";
+    std::remove(path.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool Renderer::SaveScreenshot(const std::string& path) {
   std::vector<uint32_t> px;
   if (!ReadBack(px)) {
     LogError("Renderer: no frame to save as \"" + path + "\"");
     return false;
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) LogError("Renderer: cannot write the screenshot \"" + path + "\": " + SDL_GetError());
+  std::string error;
+  bool ok = WritePng(path, px, width_, height_, error);
+  if (!ok) LogError("Renderer: cannot write the screenshot \"" + path + "\": " + error);
   else LogInfo("Renderer: screenshot written to \"" + path + "\"");
-  if (s) SDL_FreeSurface(s);
   return ok;
 }
 

@@ -21,8 +21,12 @@ class Renderer : public Module {
  public:
   static Renderer& Get();
 
-  // A resizable window with an accelerated renderer (software when none); false (logged) on failure.
-  bool OpenWindow(int width, int height, const std::string& title);
+  // A resizable window with an accelerated renderer (software when none), `width` x `height` or, when
+  // that does not fit the display's usable area, the largest size of the same shape that does. False
+  // on failure, with the reason in *error (logged when error is nullptr). SDL's video drivers that
+  // show nothing ("offscreen", "dummy") are used only when SDL_VIDEODRIVER names one: without a
+  // display a window fails instead of running unseen.
+  bool OpenWindow(int width, int height, const std::string& title, std::string* error = nullptr);
   // A software surface of this size; needs no display (works under SDL_VIDEODRIVER=dummy).
   bool OpenOffscreen(int width, int height);
   void Close();
@@ -42,6 +46,14 @@ class Renderer : public Module {
   // Saves a screenshot right after frame `frame` (Time::frameCount()) is drawn, or after the first frame
   // drawn past it.
   void RequestScreenshot(const std::string& path, int64_t frame);
+  // Draws the current state and saves the requested screenshot now, if it is still to come (a run that
+  // ends before the frame it asked for, when that frame meant "the last one").
+  void TakeRequestedScreenshotNow();
+  // Whether the requested screenshot was written in this run (since the request).
+  bool screenshotWritten() const { return shotWritten_; }
+  // Draw only the frames a screenshot is taken of (headless runs): drawing holds no state from one
+  // frame to the next, so the captured frame is drawn exactly as it would be otherwise.
+  void SetDrawOnlyCaptures(bool on) { drawOnlyCaptures_ = on; }
   // A pixel of the last drawn frame, top-left origin; clear outside or when nothing is open.
   Color ReadPixel(int x, int y);
   // Frames drawn since opening.
@@ -81,6 +93,8 @@ class Renderer : public Module {
   std::vector<Drawable*> drawables_;
   std::string pendingShot_;
   int64_t pendingShotFrame_ = -1;
+  bool shotWritten_ = false;
+  bool drawOnlyCaptures_ = false;
   int64_t framesDrawn_ = 0;
 };
 

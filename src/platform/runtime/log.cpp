@@ -50,21 +50,28 @@ void Log(LogLevel level, const std::string& message) {
 int LoggedCount(LogLevel level) { return State().counts[static_cast<int>(level)].load(); }
 void SetConsoleLogLevel(LogLevel level) { State().consoleLevel = static_cast<int>(level); }
 
-LogCapture::LogCapture() {
+int AddLogSink(std::function<void(const LogEntry&)> sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  id_ = s.nextId++;
-  s.sinks.emplace_back(id_, [this](const LogEntry& e) {
+  int id = s.nextId++;
+  s.sinks.emplace_back(id, std::move(sink));
+  return id;
+}
+
+void RemoveLogSink(int id) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.sinks, [id](auto& p) { return p.first == id; });
+}
+
+LogCapture::LogCapture() {
+  id_ = AddLogSink([this](const LogEntry& e) {
     std::lock_guard l(mutex_);
     entries_.push_back(e);
   });
 }
 
-LogCapture::~LogCapture() {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  std::erase_if(s.sinks, [this](auto& p) { return p.first == id_; });
-}
+LogCapture::~LogCapture() { RemoveLogSink(id_); }
 
 std::vector<LogEntry> LogCapture::Entries() const {
   std::lock_guard l(mutex_);

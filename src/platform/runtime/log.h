@@ -28,6 +28,11 @@ int LoggedCount(LogLevel level);
 // or error raises it.
 void SetConsoleLogLevel(LogLevel level);
 
+// Calls `sink` with every message logged from now on, on the thread that logs it, under the log's
+// lock (keep it short and log nothing from it). Returns an id for RemoveLogSink.
+int AddLogSink(std::function<void(const LogEntry&)> sink);
+void RemoveLogSink(int id);
+
 // Collects every message logged while it lives (all threads).
 class LogCapture {
  public:

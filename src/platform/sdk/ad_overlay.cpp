@@ -268,7 +268,7 @@ const bool kRegistered = (O(), true);
 
 }  // namespace
 
-float AdOverlay::Dp() { return W() / 360.0f; }
+float AdOverlay::Dp() { return std::min(W(), H() * 9.0f / 16.0f) / 360.0f; }
 
 int AdOverlay::ShowCard(AdCard card, std::function<void(double)> closed, std::function<void()> countdownDone) {
   Overlay& o = O();

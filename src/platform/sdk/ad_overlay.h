@@ -42,7 +42,8 @@ struct ScreenRect {
 
 class AdOverlay {
  public:
-  // One density-independent pixel: the screen is 360 of them wide, as a phone is.
+  // One density-independent pixel: a 9:16 screen is 360 of them wide, as a phone is; a wider window
+  // counts the width a 9:16 screen of its height has, so a landscape window gets phone-sized strips.
   static float Dp();
 
   // Puts a card in front of everything, replacing none: returns 0 (and shows nothing) while another

@@ -84,6 +84,35 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   return true;
 }
 
+namespace {
+
+// ".<name>.tmp.<digits>.<digits>", as WriteFileAtomic names its temporary files.
+bool IsTemporaryName(const std::string& n) {
+  if (n.size() < 2 || n[0] != '.') return false;
+  size_t tmp = n.rfind(".tmp.");
+  if (tmp == std::string::npos || tmp < 2) return false;
+  std::string rest = n.substr(tmp + 5);
+  size_t dot = rest.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 >= rest.size()) return false;
+  auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  return digits(std::string_view(rest).substr(0, dot)) && digits(std::string_view(rest).substr(dot + 1));
+}
+
+}  // namespace
+
+int RemoveInterruptedWrites(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::error_code fileEc;
+    if (IsTemporaryName(it->path().filename().string()) && it->is_regular_file(fileEc) &&
+        std::filesystem::remove(it->path(), fileEc))
+      removed++;
+  }
+  return removed;
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

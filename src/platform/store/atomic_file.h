@@ -13,6 +13,10 @@ namespace engine {
 // then untouched and no temporary file is left behind.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporary files that interrupted writes left in `folder` (".<name>.tmp.<pid>.<n>").
+// Only for a folder no other process writes to (the caller holds its lock). Returns how many.
+int RemoveInterruptedWrites(const std::filesystem::path& folder);
+
 // Reads the whole file into `out`. False when it cannot be opened or read (reason in *error).
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 

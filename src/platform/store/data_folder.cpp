@@ -1,12 +1,20 @@
 #include "platform/store/data_folder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/log.h"
+#include "platform/store/atomic_file.h"
 
 namespace engine {
 
@@ -39,6 +47,54 @@ bool EnsureDataFolder(std::string* error) {
     if (error) *error = "cannot create data folder " + dir.string() + ": " + ec.message();
     return false;
   }
+  return true;
+}
+
+namespace {
+
+struct FolderLock {
+  std::mutex mutex;
+  std::filesystem::path folder;  // the folder whose lock `fd` holds
+  int fd = -1;
+  std::set<std::filesystem::path> warned;
+};
+
+FolderLock& TheLock() {
+  static auto* l = new FolderLock();  // never freed: stores may save during static destruction
+  return *l;
+}
+
+}  // namespace
+
+bool LockDataFolder(const std::filesystem::path& folder) {
+  FolderLock& l = TheLock();
+  std::lock_guard hold(l.mutex);
+  if (l.fd >= 0 && l.folder == folder) return true;
+  if (l.fd >= 0) {
+    ::close(l.fd);  // closing drops the lock
+    l.fd = -1;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string why;
+  std::filesystem::path file = folder / "inkbike.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = Str("cannot open ", file.string(), ": ", std::strerror(errno));
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = errno == EWOULDBLOCK ? std::string("another inkbike is using it")
+                               : Str("cannot lock ", file.string(), ": ", std::strerror(errno));
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    if (l.warned.insert(folder).second)
+      LogWarning(Str("Data folder ", folder.string(), ": ", why, "; this run saves nothing there"));
+    return false;
+  }
+  l.fd = fd;
+  l.folder = folder;
+  RemoveInterruptedWrites(folder);
   return true;
 }
 

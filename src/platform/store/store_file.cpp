@@ -221,10 +221,20 @@ void KeyValueStore::LoadFrom(const std::filesystem::path& path) {
   keepInMemory_ = false;
   loadedPath_ = path;
   table_.clear();
+  // Another run on this folder: read what it saved, but never write over it.
+  if (!LockDataFolder(path.parent_path())) keepInMemory_ = true;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) return;  // first run
   std::string bytes, error;
-  if (ReadWholeFile(path, bytes, &error) && decode_(bytes, table_, error)) return;
+  if (!ReadWholeFile(path, bytes, &error)) {
+    // Not the content's fault (permissions, a busy file, a folder in its place): the file may be
+    // fine, so it is neither moved aside nor written over.
+    keepInMemory_ = true;
+    LogWarning(Str("Store ", path.string(), " cannot be read (", error,
+                   "); starting from defaults, the file is left as it is and this run saves nothing to it"));
+    return;
+  }
+  if (decode_(bytes, table_, error)) return;
   table_.clear();
   std::filesystem::path aside;
   for (int n = 1; n < 1000; ++n) {
@@ -235,19 +245,22 @@ void KeyValueStore::LoadFrom(const std::filesystem::path& path) {
   std::filesystem::rename(path, aside, ec);
   if (ec) {
     keepInMemory_ = true;
-    LogError(Str("Store ", path.string(), " is unreadable (", error, ") and cannot be moved aside (",
-                 ec.message(), "); starting from defaults, changes are kept in memory only"));
+    LogWarning(Str("Store ", path.string(), " is damaged (", error, ") and cannot be moved aside (", ec.message(),
+                   "); starting from defaults, changes are kept in memory only"));
     return;
   }
-  LogError(Str("Store ", path.string(), " is unreadable (", error, "); moved aside to ", aside.string(),
-               ", starting from defaults"));
+  LogWarning(Str("Store ", path.string(), " is damaged (", error, "); moved aside to ", aside.string(),
+                 ", starting from defaults"));
 }
 
 bool KeyValueStore::Flush() {
   if (keepInMemory_) return false;
+  // The lock moves with the data folder: take it back before writing here again.
+  if (!LockDataFolder(loadedPath_.parent_path())) {
+    keepInMemory_ = true;
+    return false;
+  }
   std::string error;
-  std::error_code ec;
-  std::filesystem::create_directories(loadedPath_.parent_path(), ec);
   if (!WriteFileAtomic(loadedPath_, encode_(table_), &error)) {
     LogError(Str("Store ", loadedPath_.string(), " could not be written: ", error));
     return false;

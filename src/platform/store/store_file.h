@@ -1,8 +1,10 @@
 #pragma once
 // The key-value table behind both stores, its file in the data folder, and the handling of a file
-// that does not read: it is moved aside as "<name>.corrupt" (".corrupt.2", ... when that exists
-// already), the move is logged and the store starts empty. Nothing is overwritten silently: when the
-// bad file cannot be moved, the store keeps its changes in memory for the rest of the run.
+// that does not read. Damaged content is moved aside as "<name>.corrupt" (".corrupt.2", ... when
+// that exists already), with a warning, and the store starts empty. Nothing is overwritten silently:
+// when the bad file cannot be moved, when it cannot be read at all (permissions, a busy file), or
+// when another run holds the data folder's lock, the store starts from what it could read (or
+// defaults) and keeps its changes in memory for the rest of the run.
 #include <cstdint>
 #include <filesystem>
 #include <map>

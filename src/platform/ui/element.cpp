@@ -1,5 +1,6 @@
 #include "platform/ui/element.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/screen.h"
@@ -76,13 +77,14 @@ bool RectTransform::ContainsCanvasPoint(Vector2 p) const {
 // ---- Canvas
 
 float Canvas::ScaleFactor() {
-  int w = Screen::width();
-  return w > 0 ? static_cast<float>(w) / kReferenceWidth : 1.0f;
+  int w = Screen::width(), h = Screen::height();
+  if (w <= 0 || h <= 0) return 1.0f;
+  return std::min(static_cast<float>(w) / kReferenceWidth, static_cast<float>(h) / kReferenceHeight);
 }
 
 Vector2 Canvas::CanvasSize() {
   float s = ScaleFactor();
-  return {kReferenceWidth, static_cast<float>(Screen::height()) / s};
+  return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
 void Canvas::Awake() {

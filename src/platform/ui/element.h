@@ -4,8 +4,9 @@
 // world positions. Anchors size an element from its parent's rect and keep it in place when the
 // parent's size changes (the local position moves with the anchors' reference point).
 //
-// The canvas is 1080 x 1920 units at reference, scaled to the screen by matching the width: the
-// canvas is always 1080 units wide and as tall as the screen's aspect makes it. Templates place
+// The canvas is 1080 x 1920 units at reference, scaled so that the reference fits the screen: on a
+// screen narrower than 9:16 the canvas is 1080 units wide and taller than 1920, on a wider one (a
+// landscape window) 1920 units tall and wider than 1080. Templates place
 // elements by `anchoredPosition` (relative to their anchors, so an element anchored to the top stays
 // at the top on any aspect) or by the Transform's local position, taken as it is.
 #include <glm/mat3x3.hpp>

@@ -47,14 +47,14 @@ void PlaceAtCamera(Transform& root, float canvasHeight) {
   float unit;
   if (cam->orthographic) {
     want = {cp.x, cp.y, 0};
-    unit = 2 * cam->orthographicSize / canvasHeight;
+    unit = 2 * cam->orthographicSize * cam->viewScale() / canvasHeight;
   } else {
     Vector3 fwd = cam->transform().forward();
     if (fwd.z < 1e-3f || cp.z >= 0) return;
     float d = -cp.z / fwd.z;
     want = cp + fwd * d;
     rot = cam->transform().rotation();
-    unit = 2 * d * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad) / canvasHeight;
+    unit = 2 * d * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad) * cam->viewScale() / canvasHeight;
   }
   if (root.position() != want) root.SetPosition(want);
   if (root.localScale() != Vector3(unit)) root.SetLocalScale(Vector3(unit));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -226,7 +229,8 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
     PlayerPrefs::Reload();
     LogCapture log;
     EXPECT_EQ(PlayerPrefs::GetInt("CURRENT_LEVEL"), 0);
-    EXPECT_EQ(log.Count(LogLevel::Error, "moved aside"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "moved aside"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a damaged save is a warning: the game goes on from defaults";
     // Every earlier bad file is still there: nothing is overwritten.
     fs::path aside = dir_ / (round == 1 ? std::string("prefs.json.corrupt") : "prefs.json.corrupt." + std::to_string(round));
     EXPECT_EQ(Read(aside), c.bytes);
@@ -242,6 +246,104 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
   LogCapture log;
   EXPECT_EQ(ObscuredPrefs::GetString("x", "default"), "default");
   EXPECT_TRUE(log.Contains("scrambled.json.corrupt"));
+}
+
+// A file that cannot be read for a reason other than its bytes may be fine: it stays where it is,
+// untouched, and the run goes on from defaults without writing over it.
+TEST_F(StoreTest, FilesThatCannotBeOpenedAreLeftAsTheyAre) {
+  ObscuredPrefs::SetString("record", "progress");
+  const std::string saved = Read(dir_ / "scrambled.json");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;  // makes the file unreadable but keeps its bytes
+    std::function<void(const fs::path&)> mend;
+    bool needsNonRoot;
+  } cases[] = {
+      {"permission denied", [](const fs::path& p) { fs::permissions(p, fs::perms::none); },
+       [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write); }, true},
+      {"a folder in its place",
+       [](const fs::path& p) {
+         fs::rename(p, p.string() + ".kept");
+         fs::create_directory(p);
+       },
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::rename(p.string() + ".kept", p);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;  // root reads any file
+    const fs::path file = dir_ / "scrambled.json";
+    c.spoil(file);
+    ObscuredPrefs::Reload();
+    LogCapture log;
+    EXPECT_EQ(ObscuredPrefs::GetString("record", "default"), "default");
+    ObscuredPrefs::SetString("record", "overwritten?");
+    ObscuredPrefs::SetString("other", "x");
+    EXPECT_EQ(ObscuredPrefs::GetString("record"), "overwritten?") << "changes stay visible in memory";
+    EXPECT_FALSE(ObscuredPrefs::Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "cannot be read"), 1) << "said once, not at every change";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "scrambled.json.corrupt"));
+    c.mend(file);
+    EXPECT_EQ(Read(file), saved);
+  }
+  ObscuredPrefs::Reload();
+  EXPECT_EQ(ObscuredPrefs::GetString("record"), "progress");
+}
+
+TEST_F(StoreTest, TemporariesOfInterruptedWritesGoAtTheNextStart) {
+  // What a crash between writing and renaming leaves, beside files that only look alike.
+  const std::vector<std::string> leftovers = {".scrambled.json.tmp.4242.0", ".prefs.json.tmp.17.3"};
+  const std::vector<std::string> kept = {"notes.tmp.1.2", ".prefs.json.tmp.x.1", ".prefs.json.tmp.5", "prefs.json"};
+  for (const auto& n : leftovers) ASSERT_TRUE(WriteFileAtomic(dir_ / n, "half"));
+  for (const auto& n : kept) ASSERT_TRUE(WriteFileAtomic(dir_ / n, n == "prefs.json" ? EncodePrefsFile({}) : "mine"));
+  PlayerPrefs::Reload();
+  PlayerPrefs::GetInt("anything");
+  for (const auto& n : leftovers) EXPECT_FALSE(fs::exists(dir_ / n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir_ / n)) << n;
+}
+
+// A second run on the same data folder (the lock is held elsewhere) reads the saves but never
+// writes over them; the first run's progress wins.
+TEST_F(StoreTest, ASecondRunOnOneDataFolderSavesNothing) {
+  ObscuredPrefs::SetString("record", "first run's progress");
+  PlayerPrefs::SetInt("level", 7);
+  const std::string scrambled = Read(dir_ / "scrambled.json"), prefs = Read(dir_ / "prefs.json");
+  ObscuredPrefs::Reload();
+  PlayerPrefs::Reload();
+  Options().dataDir = dir_ / "elsewhere";  // this process lets go of the folder's lock
+  PlayerPrefs::GetInt("x");
+  Options().dataDir = dir_;
+
+  int other = ::open((dir_ / "inkbike.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const fs::path leftover = dir_ / ".prefs.json.tmp.99.1";  // the other run's write in progress
+  ASSERT_TRUE(WriteFileAtomic(leftover, "theirs"));
+  {
+    LogCapture log;
+    EXPECT_EQ(ObscuredPrefs::GetString("record"), "first run's progress");
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 7);
+    ObscuredPrefs::SetString("record", "second run's progress");
+    PlayerPrefs::SetInt("level", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 1);
+    EXPECT_FALSE(ObscuredPrefs::Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "another inkbike"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  }
+  EXPECT_EQ(Read(dir_ / "scrambled.json"), scrambled);
+  EXPECT_EQ(Read(dir_ / "prefs.json"), prefs);
+  EXPECT_TRUE(fs::exists(leftover)) << "only the lock holder cleans up";
+
+  ::close(other);  // the first run ends
+  ObscuredPrefs::Reload();
+  ObscuredPrefs::SetString("record", "third run's progress");
+  ObscuredPrefs::Reload();
+  EXPECT_EQ(ObscuredPrefs::GetString("record"), "third run's progress");
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 // ---- Data folder

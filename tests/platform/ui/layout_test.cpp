@@ -71,6 +71,35 @@ TEST_F(Layout, AnchoredPlacesFollowTheScreensAspect) {
   EXPECT_FLOAT_EQ(mid->transform().localPosition().y, 100);
 }
 
+// The whole 1080 x 1920 reference stays on screen in any window: a landscape window widens the
+// canvas instead of squeezing a 1080-wide one into a few hundred units of height.
+TEST_F(Layout, TheReferenceCanvasFitsAnyWindow) {
+  struct Case {
+    int w, h;
+    Vector2 canvas;
+  } cases[] = {{540, 960, {1080, 1920}}, {540, 1080, {1080, 2160}}, {900, 500, {3456, 1920}}, {300, 700, {1080, 2520}}};
+  GameObject* canvas = NewCanvas();
+  RectTransform* corner = Element(canvas, "Corner", {1, 0}, {1, 0}, {1, 0}, {100, 100}, {0, 0});
+  Solid(corner);
+  RectTransform* middle = Element(canvas, "Middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1080, 1920}, {0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Options().windowWidth = c.w;
+    Options().windowHeight = c.h;
+    Frames(1);
+    EXPECT_NEAR(Canvas::CanvasSize().x, c.canvas.x, 0.5f);
+    EXPECT_NEAR(Canvas::CanvasSize().y, c.canvas.y, 0.5f);
+    // The bottom-right element sits in the window's bottom-right corner.
+    float s = Canvas::ScaleFactor();
+    EXPECT_EQ(UiSystem::Get().Raycast({c.w - 50 * s, 50 * s}), &corner->gameObject());
+    // A reference-sized element fits inside the window.
+    EXPECT_LE(middle->size().x * s, c.w + 0.5f);
+    EXPECT_LE(middle->size().y * s, c.h + 0.5f);
+  }
+  Options().windowWidth = 540;
+  Options().windowHeight = 960;
+}
+
 TEST_F(Layout, GroupAlphaMultipliesAndNonBlockingGroupsLetThePointerThrough) {
   GameObject* canvas = NewCanvas();
   RectTransform* back = Element(canvas, "Back", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
