@@ -356,7 +356,7 @@ def hills(name, y, color, seed, order, amp=0.8, x0=-BACKDROP_HALF_WIDTH, x1=BACK
     for i in range(n + 1):
         x = x0 + (x1 - x0) * i / n
         top.append((x, y + amp * (0.5 + 0.5 * math.sin(phase + x * 0.9)) + rnd.uniform(-0.1, 0.1)))
-    poly = [(x0, y - 8)] + [(x1, y - 8)] + list(reversed(top))
+    poly = [(x0, y - 20)] + [(x1, y - 20)] + list(reversed(top))
     return node(name, comps=[fill(ccw(poly), color, order)])
 
 
