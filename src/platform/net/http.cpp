@@ -70,6 +70,14 @@ class HttpModule : public Module {
     job->done = std::move(done);
     std::lock_guard lock(mutex_);
     if (stop_) return;
+    if (Options().offline) {
+      // A run told it has no network sends nothing; the answer comes as the same frame rule gives it.
+      job->response.networkError = true;
+      job->response.error = "no network (--offline)";
+      job->finished = true;
+      jobs_.push_back(job);
+      return;
+    }
     if (workers_.empty()) {
       for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
       watchdog_ = std::thread([this] { WatchdogLoop(); });

@@ -9,7 +9,8 @@
 //
 // Failures come in two kinds: networkError (no usable answer: bad URL, DNS, refused, TLS, time-out)
 // and an HTTP error status (the server answered with 4xx or 5xx; networkError is false, status set).
-// https verifies the server's certificate and host name against the system CA bundle.
+// https verifies the server's certificate and host name against the system CA bundle. A run started
+// offline (Options().offline) sends nothing: every request ends in a network error.
 #include <functional>
 #include <map>
 #include <string>

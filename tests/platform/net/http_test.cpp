@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/net/http.h"
+#include "platform/runtime/app_options.h"
 #include "platform/runtime/time.h"
 #include "support/runtime_fixture.h"
 
@@ -155,6 +156,16 @@ TEST_F(HttpTest, NetworkFailuresAreReportedAsSuch) {
     EXPECT_FALSE(r.error.empty()) << url;
     EXPECT_EQ(r.error.find("secret"), std::string::npos) << "credentials must not be echoed";
   }
+}
+
+TEST_F(HttpTest, AnOfflineRunSendsNothingAndAnswersWithANetworkError) {
+  engine::Options().offline = true;
+  HttpResponse r = Fetch(Url("/ok"));  // the server is up: only the run's setting can refuse it
+  engine::Options().offline = false;
+  EXPECT_TRUE(r.networkError);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("offline"), std::string::npos) << r.error;
+  EXPECT_TRUE(Fetch(Url("/ok")).ok());
 }
 
 TEST_F(HttpTest, TimeOutEndsTheRequest) {
