@@ -1,6 +1,8 @@
 #include "core/smart_pool.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
 
 ENGINE_DEFINE_COMPONENT(PoolIdentify, engine::Component)

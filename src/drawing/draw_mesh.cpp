@@ -5,6 +5,7 @@
 #include "drawing/delay_destroy.h"
 #include "drawing/freeze_moving.h"
 #include "platform/render/mesh.h"
+#include "platform/runtime/codecs.h"
 
 namespace DrawMesh {
 

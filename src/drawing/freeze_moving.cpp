@@ -1,6 +1,7 @@
 #include "drawing/freeze_moving.h"
 
 #include "drawing/draw_controller.h"
+#include "platform/runtime/codecs.h"
 
 namespace DrawMesh {
 

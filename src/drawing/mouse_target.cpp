@@ -1,6 +1,7 @@
 #include "drawing/mouse_target.h"
 
 #include "platform/physics/physics2d.h"
+#include "platform/runtime/codecs.h"
 
 namespace DrawMesh {
 

@@ -10,7 +10,9 @@
 #include "level/moto_controller.h"
 #include "platform/device/application.h"
 #include "platform/device/vibration.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
 #include "sound/sound_manager.h"
 

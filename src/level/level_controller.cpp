@@ -5,6 +5,7 @@
 #include "core/extensions.h"
 #include "core/player_prefabs.h"
 #include "level/game_play_manager.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
 #include "sound/sound_manager.h"
 

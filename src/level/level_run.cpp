@@ -1,6 +1,7 @@
 #include "level/level_run.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/singleton.h"
 #include "level/game_play_manager.h"

@@ -13,6 +13,7 @@
 #include "level/wheels.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "sound/sound_manager.h"
 

@@ -1,5 +1,7 @@
 #include "level/traps.h"
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/template.h"
 #include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 

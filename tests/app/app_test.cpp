@@ -1,5 +1,6 @@
 // The binary's command line and its headless run, driven from outside as a user or CI would.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdio>

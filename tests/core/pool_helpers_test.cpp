@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/game_helper.h"
 #include "core/smart_pool.h"
 #include "core_fixture.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
 
 using namespace engine;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace engine {

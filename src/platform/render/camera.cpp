@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/screen.h"
+#include "platform/runtime/codecs.h"
 
 namespace engine {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
+
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(LineRenderer, engine::Drawable, positions, useWorldSpace, loop, startWidth, endWidth,

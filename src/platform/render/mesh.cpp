@@ -1,8 +1,10 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
+
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(PolygonRenderer, engine::Drawable, points, color, texture, textureWorldSize)

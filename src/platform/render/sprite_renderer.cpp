@@ -1,5 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
+#include "platform/runtime/codecs.h"
+
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(SpriteRenderer, engine::Drawable, sprite, color, flipX, flipY)

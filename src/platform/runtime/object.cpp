@@ -6,6 +6,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_lifecycle.h"
+#include "platform/runtime/scene.h"
 
 namespace engine {
 
@@ -462,6 +463,12 @@ GameObject* FindGameObject(const std::string& name) {
     for (auto& o : s->objects())
       if (o->name == name && !o->IsDestroyed() && o->activeInHierarchy()) return o.get();
   return nullptr;
+}
+
+void detail::VisitActiveObjects(bool (*visit)(GameObject& object, void* state), void* state) {
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (auto& o : s->objects())
+      if (!o->IsDestroyed() && o->activeInHierarchy() && visit(*o, state)) return;
 }
 
 std::vector<GameObject*> AllGameObjects() {

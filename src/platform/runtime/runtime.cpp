@@ -6,6 +6,7 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/screen.h"
+#include "platform/runtime/codecs.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/time.h"
 #include "platform/ui/graphic.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ui/tween_animation.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/ui/ui_tweens.h"
 

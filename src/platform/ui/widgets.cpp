@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/time.h"

@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/target_joint2d.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 
 namespace physicstest {

@@ -3,6 +3,7 @@
 
 #include "physics_fixture.h"
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace physicstest {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/object.h"
 #include "support/runtime_fixture.h"
 

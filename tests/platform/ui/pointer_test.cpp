@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "platform/runtime/codecs.h"
 #include "ui_fixture.h"
 
 using namespace engine;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/runtime/codecs.h"
 #include "platform/ui/scroll_list.h"
 #include "ui_fixture.h"
 
