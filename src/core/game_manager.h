@@ -36,6 +36,9 @@ class GameManager : public SingletonMonoDontDestroy<GameManager> {
   // What LoadPlayerCreated runs once the record is loaded: the model library, above the core, binds
   // its resource registry to the record's inventory here (RegisterModelTypes). None: nothing is bound.
   static void SetResourcesBinder(std::function<void()> bind);
+  // Nothing calls these: Init sets nothing up, and the game never runs inside an editor.
+  void Init() {}
+  bool IsEditor() const { return false; }
   void SaveDataCreatePlayer();
   // segmentId + 10 x the app version with its dots removed (0 when that is not a 32-bit number).
   static int32_t GetSegmentId(int32_t segmentId);

@@ -14,10 +14,16 @@ int Digits(std::string_view s, size_t pos, size_t n) {
   return v;
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Day and month names match in any case, as the invariant culture's exact parse takes them.
 int IndexOf(std::string_view s, size_t pos, const char* const* names, int count) {
   if (pos + 3 > s.size()) return -1;
-  for (int i = 0; i < count; ++i)
-    if (s.substr(pos, 3) == names[i]) return i;
+  for (int i = 0; i < count; ++i) {
+    bool same = true;
+    for (size_t k = 0; k < 3; ++k) same = same && Lower(s[pos + k]) == Lower(names[i][k]);
+    if (same) return i;
+  }
   return -1;
 }
 

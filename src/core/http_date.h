@@ -1,6 +1,6 @@
 #pragma once
 // The "date" header of an HTTP response: exactly "ddd, dd MMM yyyy HH:mm:ss GMT" with English day and
-// month names, as universal time.
+// month names (in any case), as universal time.
 #include <optional>
 #include <string_view>
 

@@ -13,10 +13,8 @@ ENGINE_DEFINE_DERIVED_RECORD(ItemDistinc, ItemArtifact)
 ENGINE_DEFINE_RECORD(Inventory, resources, artifacts, fragments, skinBought, trailBought)
 
 void ItemResources::Add(int64_t number) {
-  int64_t v = value, r;
-  if (__builtin_add_overflow(v, number, &r))
-    r = number > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  value = r;
+  int64_t v = value;
+  value = static_cast<int64_t>(static_cast<uint64_t>(v) + static_cast<uint64_t>(number));
 }
 
 void ItemResources::Sub(int64_t number) {
@@ -36,6 +34,14 @@ void ItemStack::Add(int64_t number) {
 
 void ItemStack::Sub(int64_t number) {
   fragment = Wrap32(static_cast<uint32_t>(fragment) - static_cast<uint32_t>(static_cast<uint64_t>(number)));
+}
+
+void Inventory::SortAll() {
+  _processSortAll.Kill();
+  engine::Sequence step = engine::Tweens::NewSequence();
+  step.AppendCallback([] {});
+  step.SetUpdate(true);  // a paused game does not hold it
+  _processSortAll = step;
 }
 
 void ItemDistinc::Add(int64_t) { throw std::logic_error("ItemDistinc.Add is not implemented"); }

@@ -6,6 +6,7 @@
 #include "core/type_resources.h"
 #include "platform/runtime/reflection.h"
 #include "platform/store/scrambled_store.h"
+#include "platform/tween/tween.h"
 
 class ItemInventory {
  public:
@@ -25,7 +26,7 @@ class ItemResources : public ItemInventory {
   engine::ObscuredLong value = 0;
 
   int64_t Value() const override { return value; }
-  // 64-bit, saturating instead of overflowing.
+  // Plain 64-bit arithmetic: wraps as two's complement.
   void Add(int64_t number) override;
   // Exact 64-bit difference, never below 0.
   void Sub(int64_t number) override;
@@ -73,6 +74,12 @@ class Inventory {
   std::vector<int32_t> trailBought;
 
   bool IsEmptyArtifact() const { return artifacts.empty(); }
+  // Cancels a sorting step still pending and schedules a new one for the next frame. The step
+  // reorders nothing: every list keeps the order in which its items came.
+  void SortAll();
 
   ENGINE_REFLECT(Inventory)
+
+ private:
+  engine::Tween _processSortAll;  // not stored
 };

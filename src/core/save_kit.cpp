@@ -46,16 +46,10 @@ std::filesystem::path InDataFolder(const std::string& path) {
 void ReadListWrapper(std::string_view json, const engine::TypeInfo& info, const std::function<void*()>& append) {
   engine::Json j = engine::detail::Parse(json);
   if (!j.is_object()) throw engine::JsonError("JSON list wrapper: expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "Items") throw engine::JsonError("JSON list wrapper: unknown member \"" + it.key() + "\"");
   auto items = j.find("Items");
   if (items == j.end() || items->is_null()) return;
   if (!items->is_array()) throw engine::JsonError("JSON list wrapper: \"Items\" is not an array");
-  for (const engine::Json& e : *items) {
-    std::string error;
-    if (!engine::ReadRecord(info, append(), e, error))
-      throw engine::JsonError(std::string("JSON list of ") + info.name + ": " + error);
-  }
+  for (const engine::Json& e : *items) LenientJson::Read(info, append(), e);
 }
 
 std::string WriteListWrapper(const engine::TypeInfo& info, size_t count, const std::function<const void*(size_t)>& at,
@@ -68,11 +62,20 @@ std::string WriteListWrapper(const engine::TypeInfo& info, size_t count, const s
 
 }  // namespace detail
 
+void EncryptHelper::CheckKey(std::string_view k) {
+  bool letters = k.size() == 6;
+  for (char c : k) letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  if (!letters)
+    throw SaveKitError(
+        "the setting \"scrambleKey\" of Configuration/SaveKit must be six ASCII letters (A-Z, a-z), not \"" +
+        std::string(k) + "\"");
+}
+
 const std::string& EncryptHelper::key() {
   static const std::string k = [] {
     auto s = engine::Resources::Load<SaveKitSettings>("Configuration/SaveKit");
-    if (!s || s->scrambleKey.size() != 6)
-      throw SaveKitError("Configuration/SaveKit needs a \"scrambleKey\" of six letters");
+    if (!s) throw SaveKitError("the setting \"scrambleKey\" of Configuration/SaveKit cannot be read");
+    CheckKey(s->scrambleKey);
     return s->scrambleKey;
   }();
   return k;

@@ -1,7 +1,8 @@
 #pragma once
 // A general save kit: lists of records as one JSON object, records and lists as text files in the
 // data folder (plain or scrambled), and a reversible text scrambler with number and text shortcuts.
-// Nothing here catches: a missing file, bad JSON or a bad number throws, with no partial result.
+// Records are read leniently (LenientJson). Nothing here catches: a missing file, bad JSON or a bad
+// number throws, with no partial result.
 // Every file is written atomically (a temporary file, then a rename).
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lenient_json.h"
 #include "platform/runtime/reflection.h"
 #include "platform/store/json_utility.h"
 
@@ -33,7 +35,8 @@ std::string WriteListWrapper(const engine::TypeInfo& info, size_t count, const s
 
 class JsonHelper {
  public:
-  // The "Items" list of a {"Items":[...]} wrapper; an absent "Items" is an empty list.
+  // The "Items" list of a {"Items":[...]} wrapper, each record read leniently (LenientJson); other
+  // members of the wrapper are ignored and an absent "Items" is an empty list.
   template <engine::Reflected T>
   static std::vector<T> FromJson(std::string_view json) {
     std::vector<T> out;
@@ -49,8 +52,10 @@ class JsonHelper {
 
 class EncryptHelper {
  public:
-  // The scrambling key: six ASCII letters from Configuration/SaveKit ("scrambleKey").
+  // The scrambling key: six ASCII letters from Configuration/SaveKit ("scrambleKey"). Throws
+  // SaveKitError naming the setting when it is missing or not six letters.
   static const std::string& key();
+  static void CheckKey(std::string_view key);
   // XOR of each byte with the key's letters in turn; its own inverse. Any bytes round-trip.
   static std::string EncryptString(std::string_view s);
   static std::string DecryptString(std::string_view s) { return EncryptString(s); }
@@ -92,12 +97,11 @@ class SavingDataWithJson {
   }
   template <engine::Reflected T>
   static T LoadData(const std::string& path) {
-    return engine::JsonUtility::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
+    return LenientJson::FromJson<T>(detail::ReadText(detail::InDataFolder(path)));
   }
   template <engine::Reflected T>
   static T LoadDataWithEncrypt(const std::string& path) {
-    return engine::JsonUtility::FromJson<T>(
-        EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
+    return LenientJson::FromJson<T>(EncryptHelper::DecryptString(detail::ReadText(detail::InDataFolder(path))));
   }
   template <engine::Reflected T>
   static void SaveListData(const std::vector<T>& data, const std::string& path) {

@@ -1,10 +1,12 @@
 #include "core/utility_game.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
 #include "core/data_create_player.h"
+#include "core/lenient_json.h"
 #include "core/number_format.h"
 #include "platform/device/application.h"
 #include "platform/runtime/log.h"
@@ -24,7 +26,7 @@ void UtilityGame::PauseGame() {
 }
 
 std::string UtilityGame::ConvertKMT(float num) {
-  if (num < 10000.0f) return engine::FormatFloat(num);
+  if (num < 10000.0f || !std::isfinite(num)) return engine::FormatFloat(num);
   struct Row {
     float bound, unit, divisor;
     const char* suffix;
@@ -36,10 +38,12 @@ std::string UtilityGame::ConvertKMT(float num) {
       r = row;
       break;
     }
-  float units = num / r.unit;
-  // Beyond the 64-bit range the integer part cannot be taken; such a number is shown as it is.
-  if (!(units < 9.2e18f)) return engine::FormatFloat(num);
-  float a = static_cast<float>(static_cast<int64_t>(units) * static_cast<int64_t>(r.unit));
+  // Whole units, then back: the product of two floats is exact in a double and rounds once to the
+  // float that a 64-bit product would give, with no overflow however large the number is. Only the
+  // very largest floats can round past the float range; they stay at its end.
+  float units = std::trunc(num / r.unit);
+  double whole = static_cast<double>(units) * static_cast<double>(r.unit);
+  float a = whole > std::numeric_limits<float>::max() ? std::numeric_limits<float>::max() : static_cast<float>(whole);
   std::string text;
   FormatNumberPattern(a / r.divisor, "0.#", text);
   return text + r.suffix;
@@ -48,20 +52,19 @@ std::string UtilityGame::ConvertKMT(float num) {
 namespace {
 
 std::string ArgText(const FormatArg& a, std::string_view pattern, bool& ok) {
+  // A text takes no format, as in the platform's formatting.
   if (auto* s = std::get_if<std::string>(&a.value)) return *s;
-  double v = 0;
-  std::string plain;
-  if (auto* i = std::get_if<int64_t>(&a.value)) {
-    v = static_cast<double>(*i);
-    plain = engine::Str(*i);
-    if (pattern.empty()) return plain;
-  } else {
-    v = std::get<double>(a.value);
-    plain = a.isFloat ? engine::FormatFloat(static_cast<float>(v)) : engine::FormatDouble(v);
-    if (pattern.empty()) return plain;
-  }
+  const NumberArg& n = std::get<NumberArg>(a.value);
+  if (pattern.empty()) return FormatPlainNumber(n);
   std::string out;
-  if (!FormatNumberPattern(v, pattern, out)) ok = false;
+  if (IsStandardNumberFormat(pattern)) {
+    ok = FormatStandardNumber(n, pattern, out);
+    return out;
+  }
+  double v = !n.integral
+                 ? n.value
+                 : (n.isUnsigned ? static_cast<double>(n.bits) : static_cast<double>(static_cast<int64_t>(n.bits)));
+  ok = FormatNumberPattern(v, pattern, out);
   return out;
 }
 
@@ -155,7 +158,7 @@ DataCreatePlayer UtilityGame::LoadDataCreatePlayer() {
   if (text.empty()) return DataCreatePlayer();
   std::string error;
   DataCreatePlayer record;
-  if (engine::JsonUtility::TryFromJson(text, record, &error)) return record;
+  if (LenientJson::TryFromJson(text, record, &error)) return record;
   // Keep what could not be read, without overwriting an earlier unreadable copy.
   std::string key = DataCreatePlayerUnreadable;
   for (int n = 2; engine::ObscuredPrefs::HasKey(key); ++n) key = std::string(DataCreatePlayerUnreadable) + engine::Str(n);

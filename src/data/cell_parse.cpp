@@ -27,10 +27,18 @@ int64_t EnumMember(const engine::TypeDesc& desc, std::string_view text, bool ign
     for (auto& [name, value] : desc.enumValues)
       if (name == t) return value;
   }
-  if (auto n = engine::ParseInt64(t))
-    for (auto& [name, value] : desc.enumValues)
-      if (value == *n) return value;
+  // A decimal number is taken as the value, also one that names no member: an enum holds any
+  // value of its base type.
+  if (auto n = engine::ParseInt64(t)) return *n;
   throw DataError(what + ": \"" + std::string(text) + "\" is no member of " + desc.name);
+}
+
+void SetEnum(const engine::TypeDesc& desc, void* at, int64_t value, const std::string& what) {
+  int64_t before = desc.enumGet(at);
+  desc.enumSet(at, value);
+  if (desc.enumGet(at) == value) return;
+  desc.enumSet(at, before);
+  throw DataError(what + ": " + std::to_string(value) + " is beyond the range of " + desc.name);
 }
 
 }  // namespace cellparse

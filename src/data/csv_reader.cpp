@@ -72,7 +72,7 @@ std::string CleanKey(const std::string& key, bool lowerCaseKey) {
 
 CSVTable ReadRows(const std::string& content, const std::string& keySplit, bool cleanKeys, bool lowerCaseKey) {
   CSVTable rows;
-  std::vector<std::string> lines = CSVReader::SplitLines(content);
+  std::vector<std::string> lines = CSVReader::SplitLines(std::string(WithoutByteOrderMark(content)));
   if (lines.size() < 2) return rows;
   Splitter split(keySplit);
   std::vector<std::string> header = split.Split(lines[0]);
@@ -137,7 +137,7 @@ CSVColumns CSVReader::ReadPro(const std::string& file) {
 
 CSVColumns CSVReader::ReadPro(const engine::TextAsset& data) {
   CSVColumns columns;
-  std::vector<std::string> lines = SplitLines(data.text);
+  std::vector<std::string> lines = SplitLines(std::string(WithoutByteOrderMark(data.text)));
   if (lines.size() < 2) return columns;
   Splitter split(SPLIT_RE);
   std::vector<std::string> header = split.Split(lines[0]);

@@ -89,7 +89,7 @@ void ConvertPrimitive(const TypeDesc& d, void* at, const std::string& value) {
       return;
     case Kind::Enum: {
       int64_t v = cellparse::EnumMember(d, value, false, "enum " + d.name);
-      if (d.enumSet) d.enumSet(at, v);
+      if (d.enumSet) cellparse::SetEnum(d, at, v, "enum " + d.name);
       else Store(d, at, engine::Json(v), value);
       return;
     }
@@ -268,7 +268,8 @@ const TypeInfo& ArrayRecordType(const TypeDesc& arrayDesc) {
 
 }  // namespace
 
-CsvRows CsvReader::ParseCsv(const std::string& text, char separator) {
+CsvRows CsvReader::ParseCsv(const std::string& source, char separator) {
+  const std::string_view text = WithoutByteOrderMark(source);
   CsvRows table;
   CsvRow row;
   std::string cell;
@@ -380,8 +381,8 @@ void CSVSerializer::CreateArray(const TypeDesc& arrayDesc, void* array, const Cs
   for (size_t r = 1; r < rows.size(); r++) {
     const CsvRow& row = rows[r];
     type.ForEachField(arrayDesc.at(array, r - 1), [&](const FieldInfo& fi, void* owner) {
+      // The field's own name, against a header cell as written or its compact form.
       auto it = map.find(fi.name);
-      if (it == map.end()) it = map.find(CompactKey(fi.name));
       if (it == map.end()) return;
       if (static_cast<size_t>(it->second) < row.size()) SetValue(fi, owner, row[it->second], ",");
     });

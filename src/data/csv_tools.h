@@ -51,9 +51,10 @@ class CsvReader {
   static void CreateIdValue(const engine::TypeInfo& type, void* record, const CsvRows& rows, int idCol, int valCol);
 };
 
-// The flat variant: one record per row after the header, fields matched by the header text as
-// written or by its compact form (lower-case letters and digits), arrays split at "," only, no
-// sub-records and no error for a field without a column.
+// The flat variant: one record per row after the header, a field matched by its name against a
+// header cell as written or against the cell's compact form (lower-case letters and digits, so
+// "Level" serves the field level), arrays split at "," only, no sub-records and no error for a field
+// without a column.
 class CSVSerializer {
  public:
   static CsvRows ParseCSV(const std::string& text, char separator) { return CsvReader::ParseCsv(text, separator); }

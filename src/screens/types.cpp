@@ -1,6 +1,7 @@
 #include "screens/types.h"
 
 #include "ads/types.h"
+#include "data/types.h"
 #include "level/types.h"
 #include "platform/input/types.h"
 #include "platform/render/types.h"
@@ -8,9 +9,16 @@
 #include "platform/ui/types.h"
 #include "sound/types.h"
 #include "screens/cheat_tools.h"
+#include "screens/effect_btn.h"
+#include "screens/effect_tween.h"
 #include "screens/game_play_ui.h"
 #include "screens/lose_ui.h"
 #include "screens/setting_ui.h"
+#include "screens/shop_window.h"
+#include "screens/skin_item.h"
+#include "screens/slider_component.h"
+#include "screens/tab_system.h"
+#include "screens/time_valid.h"
 #include "screens/ui_controller.h"
 #include "screens/win_ui.h"
 
@@ -19,6 +27,7 @@ void RegisterScreensTypes() {
   engine::RegisterUiTypes();
   engine::RegisterTweenTypes();
   engine::RegisterInputTypes();
+  RegisterDataTypes();
   RegisterSoundTypes();
   RegisterAdsTypes();
   RegisterLevelTypes();
@@ -29,4 +38,14 @@ void RegisterScreensTypes() {
   SettingUI::StaticType();
   CheatButton::StaticType();
   CheatPopup::StaticType();
+  EffectTween::StaticType();
+  SliderComponent::StaticType();
+  TimeValid::StaticType();
+  effectBtn::StaticType();
+  Kessle::UI::TabItem::StaticType();
+  Kessle::UI::TabSystem::StaticType();
+  TabItemShop::StaticType();
+  SkinItem::StaticType();
+  SkinItemGroup::StaticType();
+  ShopWindow::StaticType();
 }

@@ -21,6 +21,9 @@ Audio::Audio(AudioType audioType, Clip clip, bool loop, bool persist, float volu
 
 void Audio::InitAllVariable(AudioType audioType, Clip clip, bool loop, bool persist, float volume, float fadeInValue,
                             float fadeOutValue, engine::Transform* sourceTransform) {
+  // Set up again while its source still sounds, the channel stays in the frame pass: its volume,
+  // the global factors and a stop go on reaching that source.
+  started_ = started_ && Sounding();
   type_ = audioType;
   SetClip(std::move(clip));
   SetSourceTransform(sourceTransform);
@@ -45,7 +48,13 @@ void Audio::InitAllVariable(AudioType audioType, Clip clip, bool loop, bool pers
   SetMin3DDistance(1);
   SetMax3DDistance(500);
   isPlaying_ = paused_ = activated_ = false;
-  started_ = false;
+}
+
+bool Audio::Sounding() const {
+  engine::AudioSource* s = source_.Get();
+  if (!s) return false;
+  if (paused_) return true;
+  return sharedSource_ ? s->IsPlayingOneShot(oneShot_) : s->isPlaying();
 }
 
 // ---- Playback properties: stored clamped, passed on to the channel's own source.

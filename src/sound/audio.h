@@ -39,8 +39,8 @@ class Audio {
   float Volume() const { return volume_; }
   // The source that plays the channel: its own, or the shared one for a basic channel.
   engine::AudioSource* AudioSource() const { return source_.Get(); }
-  // The channel has been played since it was last set up and still has its source: the manager's
-  // frame pass updates only such channels.
+  // The channel has been played (and, when set up again since, its source still sounds) and it
+  // still has its source: the manager's frame pass updates only such channels.
   bool Started() const { return started_ && source_.Get() != nullptr; }
   // The source belongs to this channel alone (not the manager's shared one).
   bool OwnsSource() const { return source_.Get() != nullptr && !sharedSource_; }
@@ -97,6 +97,8 @@ class Audio {
 
  private:
   engine::AudioSource* OwnSource() const { return sharedSource_ ? nullptr : source_.Get(); }
+  // Its source plays the channel's clip, or holds it paused.
+  bool Sounding() const;
   void CreateSource();
   void CopySettingsTo(engine::AudioSource& s) const;
 

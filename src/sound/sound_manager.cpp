@@ -269,11 +269,9 @@ int SoundManager::PrepareAudio(AudioType audioType, Clip clip, float volume, boo
   Audio* found = Find(audioType, clip);
   if (found && found->IsIgnoreDuplicateAudio) {
     int id = found->AudioID();
-    if (!table.count(id)) {
-      // Back from the pool: a channel is in one place at a time.
-      table.emplace(id, s.audioPool.at(id));
-      s.audioPool.erase(id);
-    }
+    // A pooled channel joins its table and stays in the pool as well, until it is restored from
+    // there (RestoreAudioFromPool) or finishes again.
+    if (!table.count(id)) table.emplace(id, s.audioPool.at(id));
     found->InitAllVariable(audioType, std::move(clip), loop, persist, volume, fadeIn, fadeOut, sourceTransform);
     return id;
   }

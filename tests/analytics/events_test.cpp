@@ -65,6 +65,8 @@ TEST_F(EventsTest, LevelScenarios) {
     std::vector<Event> events;
     std::vector<Property> properties;
     std::vector<std::string> attribution;
+    // Counters stored before the first step.
+    std::vector<std::pair<const char*, int32_t>> stored = {};
   } scenarios[] = {
       {"fail then win",
        {{Start, 1}, {Fail, 1}, {Start, 1}, {Pass, 1}},
@@ -87,6 +89,14 @@ TEST_F(EventsTest, LevelScenarios) {
        {{"level_passed", Texts({{"level_id", "05"}, {"level_retry", "-01"}})}},
        {},
        {"LevelPassedKey"}},
+      {"counters at the top of their range wrap as 32-bit integers",
+       {{Start, 3}, {Fail, 3}},
+       {{"level_start", Texts({{"level_id", "03"}, {"level_retry", "2147483647"}})},
+        {"level_failed", Texts({{"level_id", "03"}, {"level_retry", "-2147483648"}})}},
+       {{"game_count", "-2147483648"}},
+       {"LevelStartKey", "LevelFailedKey"},
+       {{"count_level_3", std::numeric_limits<int32_t>::max()},
+        {"CountNumberlevel", std::numeric_limits<int32_t>::max()}}},
       {"three-digit level, game count over all levels",
        {{Start, 100}, {Start, 7}, {Fail, 100}},
        {{"level_start", Texts({{"level_id", "100"}, {"level_retry", "00"}})},
@@ -99,6 +109,7 @@ TEST_F(EventsTest, LevelScenarios) {
     SCOPED_TRACE(s.name);
     Runtime::Get().Reset();
     PlayerPrefs::DeleteAll();
+    for (const auto& [key, count] : s.stored) PlayerPrefs::SetInt(key, count);
     f = ReadyHost()->firebase();
     for (const Step& step : s.steps) {
       if (step.act == Start) f->EventLevelCheck(OstrelEventName::LEVEL_START, step.level);

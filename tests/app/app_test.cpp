@@ -133,4 +133,42 @@ TEST(HeadlessRun, PlaysALevelUntilItIsDecidedAndReportsTheOutcome) {
   }
 }
 
+// The game as a player starts it: from the loading scene into play, and nothing logged as wrong on
+// the way.
+TEST(HeadlessRun, StartUpReachesGamePlayWithoutErrorsOrWarnings) {
+  TempDir dir;
+  fs::path report = dir.path() / "report.json";
+  Result r = RunBinary("--headless --frames 300 --data-dir " + (dir.path() / "data").string() + " --report " +
+                       report.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(report);
+  engine::Json j = engine::Json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["frames"], 300);
+  EXPECT_EQ(j["scene"], "GamePlay") << r.err;
+  EXPECT_EQ(j["errors"], 0) << r.err;
+  EXPECT_EQ(j["warnings"], 0) << r.err;
+}
+
+// The command a player or CI types: the normal start-up through the loading scene, then the level
+// with its recorded solution, whose frames count from the game scene's activation.
+TEST(HeadlessRun, TheDocumentedLevelCommandWinsAfterTheWholeStartUp) {
+  for (int level : {1, 10, 19, 30}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    TempDir dir;
+    fs::path report = dir.path() / "report.json";
+    Result r = RunBinary("--headless --level " + std::to_string(level) + " --input " + INKBIKE_SOURCE_DIR +
+                         "/tests/game/solutions/level" + std::to_string(level) + ".json --until-end --report " +
+                         report.string() + " --data-dir " + (dir.path() / "data").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(report);
+    engine::Json j = engine::Json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["scene"], "GamePlay");
+    EXPECT_EQ(j["level"], level);
+    EXPECT_EQ(j["outcome"], "win");
+    EXPECT_EQ(j["errors"], 0);
+  }
+}
+
 }  // namespace

@@ -72,14 +72,27 @@ TEST_F(EventsTest, PayloadAndSenderReachListener) {
   auto* host = GameObject::Create("host")->AddComponent<Host>();
   Component* gotSender = nullptr;
   int gotTab = -1;
+  int calls = 0;
   EventDispatcherExtension::RegisterListener(host, EventID::LoadSkin, [&](Component* s, const std::any& p) {
+    ++calls;
     gotSender = s;
     gotTab = std::any_cast<int>(p);
   });
   EventDispatcherExtension::PostEvent(host, EventID::LoadSkin, std::any(3));
   EXPECT_EQ(gotSender, host);
   EXPECT_EQ(gotTab, 3);
-  EventDispatcherExtension::PostEvent(host, EventID::ChangeGold);  // no listeners: nothing happens
+  EXPECT_EQ(calls, 1);
+
+  // An id without listeners: no listener of another id is called, and the id gets no empty list.
+  EventDispatcherExtension::PostEvent(host, EventID::ChangeGold);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(EventDispatcher::Instance()->ListenerCount(), 1);
+  // A post with no payload hands over an empty one.
+  bool empty = false;
+  EventDispatcherExtension::RegisterListener(host, EventID::ChangeGem,
+                                             [&](Component*, const std::any& p) { empty = !p.has_value(); });
+  EventDispatcherExtension::PostEvent(host, EventID::ChangeGem);
+  EXPECT_TRUE(empty);
 }
 
 TEST_F(EventsTest, ListenerOfDestroyedComponentIsNeverCalled) {

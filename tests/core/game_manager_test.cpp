@@ -163,4 +163,16 @@ TEST_F(GameManagerTest, CheatTurnsOnTestModeAndReporter) {
   EXPECT_TRUE(reporter->activeSelf());
 }
 
+TEST_F(GameManagerTest, InitChangesNothingAndTheGameIsNeverInAnEditor) {
+  GameManager* gm = StartManager();
+  const std::string record = JsonUtility::ToJson(*gm->dataCreatePlayer);
+  const std::string stored = ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerObscured);
+  gm->Init();
+  Frames(1);
+  EXPECT_EQ(JsonUtility::ToJson(*gm->dataCreatePlayer), record);
+  EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerObscured), stored);
+  EXPECT_FALSE(gm->isTest);
+  EXPECT_FALSE(gm->IsEditor());
+}
+
 }  // namespace

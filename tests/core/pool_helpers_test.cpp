@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include "core/game_helper.h"
 #include "core/smart_pool.h"
 #include "core_fixture.h"
@@ -150,11 +152,21 @@ TEST_F(HelperSceneTest, WarningsAssertsAndGameState) {
   EXPECT_TRUE(log.Contains("Error Content!"));
   EXPECT_THROW(Common::Assert(false), std::logic_error);
   EXPECT_NO_THROW(Common::Assert(true, "fine"));
-  try {
-    Common::Assert(false, "bad {0}", 7);
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "bad 7");
+  // The formatted forms raise the formatted text, or "Error Content!" when the format fails.
+  std::pair<std::function<void()>, const char*> formatted[] = {
+      {[] { Common::Assert(false, "bad {0}", 7); }, "bad 7"},
+      {[] { Common::Assert(false, "bad {3}", 7); }, "Error Content!"},
+      {[] { Common::Assert(false, "plain"); }, "plain"},
+  };
+  for (auto& [call, message] : formatted) {
+    try {
+      call();
+      ADD_FAILURE() << "no error raised for \"" << message << "\"";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
   }
+  EXPECT_NO_THROW(Common::Assert(true, "fine {0}", 1));
 
   GameStates::Instance()->SetGameState(GameState::Win);
   EXPECT_EQ(GameStates::Instance()->GetGameState(), GameState::Win);

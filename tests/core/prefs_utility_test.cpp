@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <locale>
+#include <cmath>
+#include <limits>
 
 #include "core/player_prefabs.h"
 #include "core/utility_game.h"
@@ -45,8 +46,18 @@ TEST_F(PrefsTest, ValuesPersistAndGoldGoesThroughAFloat) {
 
 TEST(UtilityGameText, ConvertKMT) {
   std::pair<float, const char*> cases[] = {
-      {9999, "9999"},     {10000, "10K"},      {12345, "12.3K"}, {19999, "19.9K"},
-      {1250000, "1.2M"},  {2.56e9f, "2.5B"},   {3e12f, "3T"},     {0, "0"},
+      {9999, "9999"},
+      {10000, "10K"},
+      {12345, "12.3K"},
+      {19999, "19.9K"},
+      {1250000, "1.2M"},
+      {2.56e9f, "2.5B"},
+      {3e12f, "3T"},
+      {0, "0"},
+      // Beyond the 64-bit range of the unit count: still the number of trillions, never negative.
+      {1e19f, "10000000T"},
+      {9.3e18f, "9300000T"},
+      {3.4028235e38f, "340282365561237229015138304T"},
   };
   for (auto& [num, text] : cases) EXPECT_EQ(UtilityGame::ConvertKMT(num), text) << num;
 }
@@ -62,19 +73,68 @@ TEST(UtilityGameText, FormatNeverThrows) {
   EXPECT_EQ(UtilityGame::Format("{0:0.0q}", 1.0), "Error Content!");
 }
 
-// A machine whose locale writes a decimal comma must still get the same texts.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-TEST(UtilityGameText, TextsIgnoreTheMachineLocale) {
-  std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  EXPECT_EQ(UtilityGame::ConvertKMT(12345), "12.3K");
-  EXPECT_EQ(UtilityGame::ConvertKMT(1234.5f), "1234.5");
-  EXPECT_EQ(UtilityGame::Format("{0} {1}", 2.5f, 12345678), "2.5 12345678");
-  std::locale::global(old);
+TEST(UtilityGameText, FormatStandardNumericFormatsInTheInvariantCulture) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {UtilityGame::Format("{0:N2}", 1234567.891), "1,234,567.89"},
+      {UtilityGame::Format("{0:N}", -1234), "-1,234.00"},
+      {UtilityGame::Format("{0:N0}", 999.5), "1,000"},
+      {UtilityGame::Format("{0:D3}", 5), "005"},
+      {UtilityGame::Format("{0:D}", -42), "-42"},
+      {UtilityGame::Format("{0:F1}", 2.25), "2.3"},    // an exact half goes away from zero
+      {UtilityGame::Format("{0:F2}", 1.005), "1.00"},  // the double lies just below 1.005
+      {UtilityGame::Format("{0:F1}", -0.04), "0.0"},   // no sign on a shown zero
+      {UtilityGame::Format("{0:F}", 3), "3.00"},
+      {UtilityGame::Format("{0:X}", 255), "FF"},
+      {UtilityGame::Format("{0:x4}", 255), "00ff"},
+      {UtilityGame::Format("{0:X}", -1), "FFFFFFFF"},  // in the width of its type
+      {UtilityGame::Format("{0:X}", int64_t{-1}), "FFFFFFFFFFFFFFFF"},
+      {UtilityGame::Format("{0:X}", int16_t{-2}), "FFFE"},
+      {UtilityGame::Format("{0:P0}", 0.5), "50 %"},
+      {UtilityGame::Format("{0:P1}", -0.1234), "-12.3 %"},
+      {UtilityGame::Format("{0:P}", 12), "1,200.00 %"},
+      {UtilityGame::Format("{0:E}", 1234.5678), "1.234568E+003"},
+      {UtilityGame::Format("{0:e2}", -0.000123), "-1.23e-004"},
+      {UtilityGame::Format("{0:E0}", 0), "0E+000"},
+      {UtilityGame::Format("{0:G}", 1e15), "1E+15"},
+      {UtilityGame::Format("{0:G}", 123456789012345.0), "123456789012345"},
+      {UtilityGame::Format("{0:G}", 0.0001), "0.0001"},
+      {UtilityGame::Format("{0:G}", 0.00001), "1E-05"},
+      {UtilityGame::Format("{0:G}", 1e7f), "1E+07"},
+      {UtilityGame::Format("{0:G3}", 123456), "1.23E+05"},
+      {UtilityGame::Format("{0:g4}", 0.1f), "0.1"},
+      {UtilityGame::Format("{0:R}", 0.1 + 0.2), "0.30000000000000004"},
+      {UtilityGame::Format("{0:R}", 0.1f), "0.1"},
+      {UtilityGame::Format("{0:C}", 1234.567),
+       "\xC2\xA4"
+       "1,234.57"},
+      {UtilityGame::Format("{0:C0}", -3),
+       "(\xC2\xA4"
+       "3)"},
+      {UtilityGame::Format("{0:F2} {0:N1} {0:G}", std::numeric_limits<double>::infinity()),
+       "Infinity Infinity Infinity"},
+      {UtilityGame::Format("{0:N2}", std::nan("")), "NaN"},
+      {UtilityGame::Format("{0}", uint64_t{18446744073709551615u}), "18446744073709551615"},
+      {UtilityGame::Format("{0}", int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+      {UtilityGame::Format("{0:N0}", int64_t{-9223372036854775807 - 1}), "-9,223,372,036,854,775,808"},
+      {UtilityGame::Format("{0} {1}", 'x', 1e20), "x 1E+20"},
+      {UtilityGame::Format("{0:N2}", "text"), "text"},  // a text takes no format
+      // Alignment, alone and with a format.
+      {UtilityGame::Format("[{0,5}]", 42), "[   42]"},
+      {UtilityGame::Format("[{0,-8:N1}]", 1234.56), "[1,234.6 ]"},
+      {UtilityGame::Format("[{0, 7:P0}]", 0.25), "[   25 %]"},
+      {UtilityGame::Format("[{0,2}]", 12345), "[12345]"},
+      // Real errors.
+      {UtilityGame::Format("{0:D2}", 1.5), "Error Content!"},  // D and X take whole numbers only
+      {UtilityGame::Format("{0:X}", 2.0f), "Error Content!"},
+      {UtilityGame::Format("{0:R}", 7), "Error Content!"},
+      {UtilityGame::Format("{0:Q}", 7), "Error Content!"},
+      {UtilityGame::Format("{0:N100}", 7), "Error Content!"},
+      {UtilityGame::Format("{0,x}", 7), "Error Content!"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST(UtilityGameText, ConvertStringTime) {

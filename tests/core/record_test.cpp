@@ -6,7 +6,9 @@
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/time.h"
 #include "platform/store/json_utility.h"
+#include "platform/tween/tween.h"
 
 using namespace engine;
 
@@ -69,6 +71,47 @@ TEST_F(RecordTest, MissingOrEmptyTextGivesNewRecord) {
   EXPECT_EQ(r.currentSkinSelected, 1);
 }
 
+TEST_F(RecordTest, RecordOfAnotherVersionKeepsTheProgressItHolds) {
+  // Members this version does not know, at every depth, and whole numbers written as decimals.
+  ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured,
+                           R"({"createdTimestamp":1600000000.0,"Segment":1232.0,"newCounter":{"a":[1,2]},)"
+                           R"("lastTimeLogin":{"Day":5.0,"Zone":"UTC"},)"
+                           R"("inventoryNew":{"skinBought":[0,4.0],"gems":9,)"
+                           R"("resources":[{"type":"Resources","idItem":2.0,"value":1e15,"cap":10}]}})");
+  LogCapture log;
+  DataCreatePlayer r = UtilityGame::LoadDataCreatePlayer();
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 0);
+  EXPECT_EQ(r.createdTimestamp, 1600000000);
+  EXPECT_EQ(r.Segment, 1232);
+  EXPECT_EQ(r.lastTimeLogin.Day, 5);
+  EXPECT_EQ(r.lastTimeLogin.Year, 9999) << "a missing member keeps its default";
+  EXPECT_EQ(r.inventoryNew.skinBought, (std::vector<int32_t>{0, 4}));
+  ASSERT_EQ(r.inventoryNew.resources.size(), 1u);
+  EXPECT_EQ(r.inventoryNew.resources[0].idItem, 2);
+  EXPECT_EQ(r.inventoryNew.resources[0].Value(), 1000000000000000);
+  EXPECT_EQ(r.currentTrailSelected, 11);
+  EXPECT_FALSE(ObscuredPrefs::HasKey(UtilityGame::DataCreatePlayerUnreadable));
+}
+
+TEST_F(RecordTest, OnlyTextThatIsNotJsonOrAMemberOfTheWrongKindIsUnreadable) {
+  const char* unreadable[] = {
+      R"([1,2])",                               // not a record
+      R"({"createdTimestamp":"1600000000"})",   // a text for a number
+      R"({"Segment":2.5})",                     // a fraction for an integer
+      R"({"Segment":3000000000.0})",            // beyond the 32-bit field
+      R"({"inventoryNew":{"skinBought":{}}})",  // an object for a list
+      R"({"isRemoveAds":"yes"})",
+  };
+  for (const char* text : unreadable) {
+    ObscuredPrefs::DeleteAll();
+    ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, text);
+    LogCapture log;
+    EXPECT_EQ(UtilityGame::LoadDataCreatePlayer().Segment, 0) << text;
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1) << text;
+    EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), text);
+  }
+}
+
 TEST_F(RecordTest, UnreadableRecordIsKeptAsideAndNeverOverwritten) {
   const std::string first = "{\"createdTimestamp\":\"oops\"}";
   const std::string second = "not json at all \x01";
@@ -117,7 +160,25 @@ TEST_F(RecordTest, CounterSettersReportTheirUserPropertyEveryTime) {
   EXPECT_EQ(r.interstitialAds, 7);
 }
 
-TEST(ItemRecords, ResourceAmountsAreExactAndNeverBelowZero) {
+TEST_F(RecordTest, SortAllKeepsOnePendingStepThatReordersNothing) {
+  Inventory inv;
+  inv.skinBought = {5, 0, 3};
+  inv.trailBought = {14, 11};
+  const int before = Tweens::ActiveCount();
+  inv.SortAll();
+  EXPECT_EQ(Tweens::ActiveCount(), before + 1);
+  inv.SortAll();
+  EXPECT_EQ(Tweens::ActiveCount(), before + 1) << "the pending step is cancelled, not doubled";
+  Time::SetTimeScale(0);
+  Frames(1);
+  EXPECT_EQ(Tweens::ActiveCount(), before) << "the step runs in the next frame, paused or not";
+  EXPECT_EQ(inv.skinBought, (std::vector<int32_t>{5, 0, 3}));
+  EXPECT_EQ(inv.trailBought, (std::vector<int32_t>{14, 11}));
+  EXPECT_EQ(JsonUtility::ToJson(inv), R"({"resources":[],"artifacts":[],"fragments":[],"skinBought":[5,0,3],)"
+                                      R"("trailBought":[14,11]})");
+}
+
+TEST(ItemRecords, ResourceAmountsAreExactNeverBelowZeroAndAddWraps) {
   struct Case {
     int64_t start;
     bool add;
@@ -129,7 +190,8 @@ TEST(ItemRecords, ResourceAmountsAreExactAndNeverBelowZero) {
       {16777217, false, 0, 16777217},  // beyond 2^24: no float on the way
       {(int64_t{1} << 53) + 1, false, 1, int64_t{1} << 53},
       {0, false, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
-      {std::numeric_limits<int64_t>::max(), true, 1, std::numeric_limits<int64_t>::max()},
+      {std::numeric_limits<int64_t>::max(), true, 1, std::numeric_limits<int64_t>::min()},  // wraps
+      {std::numeric_limits<int64_t>::min(), true, -1, std::numeric_limits<int64_t>::max()},
   };
   for (const Case& c : cases) {
     ItemResources r;

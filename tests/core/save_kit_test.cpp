@@ -31,9 +31,28 @@ TEST(Scrambler, IsItsOwnInverseWithTheConfiguredKey) {
     EXPECT_EQ(EncryptHelper::DecryptString(EncryptHelper::EncryptString(text)), text);
 }
 
+TEST(Scrambler, KeyMustBeSixAsciiLetters) {
+  EXPECT_NO_THROW(EncryptHelper::CheckKey("Kplamz"));
+  EXPECT_NO_THROW(EncryptHelper::CheckKey("ABCxyz"));
+  for (std::string bad : {""s, "Kplam"s, "Kplamzz"s, "Kpl4mz"s, "Kpl mz"s, "Kpl-mz"s, "Kpl\xc3\xa9m"s, "Kpl\0mz"s}) {
+    try {
+      EncryptHelper::CheckKey(bad);
+      ADD_FAILURE() << "accepted \"" << bad << "\"";
+    } catch (const SaveKitError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"scrambleKey\" of Configuration/SaveKit"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(SaveKitTest, ListsRoundTripThroughPlainAndScrambledFiles) {
   EXPECT_EQ(JsonHelper::ToJson(std::vector<TimeCoolDown>{}), R"({"Items":[]})");
   EXPECT_TRUE(JsonHelper::FromJson<TimeCoolDown>(R"({"Items":[]})").empty());
+  // Lists written by another version: members of the wrapper and of the records that this one does
+  // not know are passed over, whole numbers written as decimals are read.
+  auto other = JsonHelper::FromJson<TimeCoolDown>(R"({"version":2,"Items":[{"minute":2.0,"days":1,"hours":1}]})");
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_EQ(other[0].GetSecondTime(), 3720);
+  EXPECT_THROW(JsonHelper::FromJson<TimeCoolDown>(R"({"Items":[{"minute":"2"}]})"), JsonError);
 
   std::vector<TimeCoolDown> defaults{TimeCoolDown(1, 2, 3), TimeCoolDown(0, 0, 9)};
   auto first = SavingDataWithJson::LoadListData("cool.json", defaults);

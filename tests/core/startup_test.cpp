@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "ads/advertisement_service.h"
+#include "analytics/base_tracking.h"
 #include "core/game_manager.h"
 #include "core/startup/scene_load_data.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "model/resources_util.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/sdk/consent_platform.h"
@@ -18,10 +22,64 @@
 using namespace engine;
 using engine::sdk::ConsentPlatform;
 using engine::sdk::MediationConsent;
+using engine::sdk::SdkCallbacks;
 using engine::sdk::SdkScript;
 using engine::sdk::SocialSdk;
 
 namespace {
+
+// The start-up's service steps as the persistent managers see them, in the order they came, each
+// with what the start-up had done by then.
+struct Step {
+  std::string what;
+  bool recordLoaded;
+  int socialInits;
+  bool operator==(const Step&) const = default;
+};
+std::vector<Step> g_steps;
+
+void Note(const std::string& what) {
+  GameManager* gm = GameManager::Instance();
+  g_steps.push_back({what, gm && gm->dataCreatePlayer != nullptr, SocialSdk::InitCount()});
+}
+
+std::ostream& operator<<(std::ostream& o, const Step& s) {
+  return o << "{" << s.what << ", record " << (s.recordLoaded ? "loaded" : "not loaded") << ", social inits "
+           << s.socialInits << "}";
+}
+
+// Put on a manager's template: notes the moment the start-up makes that manager.
+class StartupProbe : public Component {
+  ENGINE_COMPONENT(StartupProbe)
+ public:
+  std::string label;
+  void Awake() override { Note(label + " made"); }
+};
+ENGINE_DEFINE_COMPONENT(StartupProbe, engine::Component, label)
+
+class ProbeTracking : public OstrelTracking {
+  ENGINE_COMPONENT(ProbeTracking)
+ public:
+  void Init() override {
+    Note("tracking host Init");
+    OstrelTracking::Init();
+  }
+};
+ENGINE_DEFINE_COMPONENT(ProbeTracking, OstrelTracking)
+
+class ProbeAdService : public AdvertisementService {
+  ENGINE_COMPONENT(ProbeAdService)
+ public:
+  void Init() override {
+    Note("ad service Init");
+    AdvertisementService::Init();
+  }
+  void LoadAds() override {
+    Note("ad service LoadAds");
+    AdvertisementService::LoadAds();
+  }
+};
+ENGINE_DEFINE_COMPONENT(ProbeAdService, AdvertisementService)
 
 class StartupTest : public coretest::CoreTest {
  protected:
@@ -182,6 +240,100 @@ TEST_F(StartupTest, UnreadableStoredRecordDoesNotStopStartUp) {
   ASSERT_TRUE(StartApp().reachedGamePlay);
   EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), "{\"Segment\": [}");
   EXPECT_EQ(Record().inventoryNew.skinBought, (std::vector<int32_t>{0}));
+}
+
+// The game's content, behind persistent managers' templates that carry probes.
+class StartupOrderTest : public StartupTest {
+ protected:
+  std::filesystem::path root;
+  void SetUp() override {
+    StartupTest::SetUp();
+    engine::RegisterTypes<StartupProbe, ProbeTracking, ProbeAdService>();  // named by the templates below
+    g_steps.clear();
+    root = dataDir.parent_path() / (dataDir.filename().string() + "_content");
+    std::filesystem::create_directories(root / "Managers");
+    auto probe = [](const char* label) {
+      return std::string(R"({"type":"StartupProbe","fields":{"label":")") + label + R"("}})";
+    };
+    Override("GameManager", R"({"type":"GameManager","fields":{"isTest":false}},)" + probe("game manager"));
+    Override("BaseTracking", R"({"type":"ProbeTracking"})");
+    Override("ResourcesUtil", R"({"type":"ResourcesUtil"},)" + probe("resource registry"));
+    Override("AdvertisementManager", R"({"type":"ProbeAdService"})");
+    Override("AdsManager", R"({"type":"AdsManager"},)" + probe("ad API"));
+    // The probes' templates first, the game's content behind them.
+    Resources::SetContentRoot(root);
+    Resources::AddContentRoot(INKBIKE_CONTENT_DIR);
+    Resources::AddContentRoot(INKBIKE_TEST_CONTENT_DIR);
+  }
+  void TearDown() override {
+    StartupTest::TearDown();
+    std::filesystem::remove_all(root);
+  }
+  void Override(const std::string& name, const std::string& components) {
+    std::ofstream(root / "Managers" / (name + ".json"))
+        << R"({"name":")" << name << R"(","components":[)" << components << "]}";
+  }
+};
+
+TEST_F(StartupOrderTest, ServicesStartInTheirOrderBeforeTheSocialSdk) {
+  ObscuredPrefs::SetBool("user_consent", true);
+  ASSERT_TRUE(SceneManager::LoadScene("Loading"));
+  // The stored consent is known at once; the services follow when the wait for it is polled.
+  for (int f = 0; f < 5 && g_steps.empty(); ++f) Frames(1);
+  const std::vector<Step> expected = {
+      {"game manager made", false, 0},
+      {"tracking host Init", false, 0},
+      {"resource registry made", true, 0},  // bound to the record, which is loaded first
+      {"ad service Init", true, 0},
+      {"ad service LoadAds", true, 0},
+      {"ad API made", true, 0},
+  };
+  EXPECT_EQ(g_steps, expected);
+  EXPECT_EQ(SocialSdk::InitCount(), 1) << "the social SDK comes last";
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Loading");
+  // The game manager's own start-up step runs in the frame the start-up waits.
+  EXPECT_EQ(Record().Segment, 0);
+  Frames(1);
+  EXPECT_GT(Record().Segment, 0);
+  for (int f = 0; f < 300 && SceneManager::GetActiveScene().name() != "GamePlay"; ++f) Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+  EXPECT_EQ(g_steps, expected) << "every service is started once";
+}
+
+TEST_F(StartupOrderTest, StartUpHoldsWhileTheConsentAnswerIsPending) {
+  // Every SDK answer waits until the test releases it; the consent platform asks for its form.
+  SdkScript::Set(Json::parse(R"({"callbacks":"manual","consent":{"status":"Required"}})"));
+  ASSERT_TRUE(SceneManager::LoadScene("Loading"));
+  Frames(120);
+  auto* loading = FindObjectOfType<SceneLoadData>();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(ConsentPlatform::UpdateCount(), 1);
+  EXPECT_FALSE(ObscuredPrefs::HasKey("user_consent"));
+  EXPECT_TRUE(g_steps.empty()) << g_steps.front();
+  EXPECT_EQ(SocialSdk::InitCount(), 0);
+  EXPECT_EQ(loading->currentTime(), 0) << "the scene load has not begun";
+
+  // Answers one by one: no service starts in any frame before the consent flag is stored.
+  int released = 0;
+  while (!ObscuredPrefs::HasKey("user_consent") && released < 10) {
+    released += SdkCallbacks::ReleaseManual();
+    EXPECT_TRUE(g_steps.empty());
+    Frames(1);
+  }
+  ASSERT_TRUE(ObscuredPrefs::HasKey("user_consent"));
+  EXPECT_TRUE(ObscuredPrefs::GetBool("user_consent"));
+  EXPECT_EQ(ConsentPlatform::FormsShown(), 1);
+  Frames(1);
+  ASSERT_FALSE(g_steps.empty());
+  EXPECT_EQ(g_steps.front().what, "game manager made");
+  // From here the start-up waits for no SDK answer but the app-open attempt's.
+  bool reached = false;
+  for (int f = 0; f < 400 && !reached; ++f) {
+    SdkCallbacks::ReleaseManual();
+    Frames(1);
+    reached = SceneManager::GetActiveScene().name() == "GamePlay";
+  }
+  EXPECT_TRUE(reached);
 }
 
 TEST_F(StartupTest, HiddenGameHoldsTheLoadingCounter) {

@@ -16,15 +16,22 @@ using namespace engine;
 
 namespace {
 
-TEST(HttpDate, ExactFormOnly) {
+TEST(HttpDate, ExactFormOnlyNamesInAnyCase) {
   auto t = ParseHttpDate("Tue, 05 Mar 2024 14:07:09 GMT");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->ToString(), "2024-03-05 14:07:09");
   EXPECT_EQ(t->ToUnixSeconds(), 1709647629);
-  for (const char* bad : {"", "Tue, 5 Mar 2024 14:07:09 GMT", "Mon, 05 Mar 2024 14:07:09 GMT",
-                          "Tue, 05 mar 2024 14:07:09 GMT", "Tue, 05 Mar 2024 14:07:09 UTC",
-                          "Tue, 05 Mar 2024 24:07:09 GMT", "Thu, 30 Feb 2024 14:07:09 GMT",
-                          "Tue, 05 Mar 2024 14:07:09 GMT ", "Tuesday, 05-Mar-24 14:07:09 GMT"})
+  // Names in any case; the rest of the form is exact.
+  for (const char* cased :
+       {"tue, 05 mar 2024 14:07:09 GMT", "TUE, 05 MAR 2024 14:07:09 GMT", "tUe, 05 mAR 2024 14:07:09 GMT"}) {
+    auto c = ParseHttpDate(cased);
+    ASSERT_TRUE(c) << cased;
+    EXPECT_EQ(c->ToUnixSeconds(), 1709647629) << cased;
+  }
+  for (const char* bad :
+       {"", "Tue, 5 Mar 2024 14:07:09 GMT", "Mon, 05 Mar 2024 14:07:09 GMT", "mon, 05 mar 2024 14:07:09 GMT",
+        "Tue, 05 Mar 2024 14:07:09 UTC", "Tue, 05 Mar 2024 24:07:09 GMT", "Thu, 30 Feb 2024 14:07:09 GMT",
+        "Tue, 05 Mar 2024 14:07:09 GMT ", "Tuesday, 05-Mar-24 14:07:09 GMT"})
     EXPECT_FALSE(ParseHttpDate(bad)) << bad;
 }
 

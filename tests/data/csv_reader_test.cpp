@@ -23,6 +23,14 @@ TEST(CsvDialect, LineBreaksOfEveryKindGiveTheSameRows) {
     EXPECT_EQ(Read(text), expected) << testing::PrintToString(text);
 }
 
+TEST(CsvDialect, AByteOrderMarkIsNotPartOfTheFirstColumn) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(Read(bom + "id,name\n1,a"), (CSVTable{{{"id", "1"}, {"name", "a"}}}));
+  EXPECT_EQ(CSVReader::Read(bom + "Id,Name\n1,a", true), (CSVTable{{{"id", "1"}, {"name", "a"}}}));
+  EXPECT_EQ(CSVReader::ReadPro(Text(bom + "id,name\n1,a")), (CSVColumns{{"id", {"1"}}, {"name", {"a"}}}));
+  EXPECT_TRUE(Read(bom + "id,name").empty());
+}
+
 TEST(CsvDialect, ShortTablesAreEmpty) {
   EXPECT_TRUE(Read("").empty());
   EXPECT_TRUE(Read("id,name").empty());

@@ -203,10 +203,9 @@ TEST(CsvRecords, BadCellsFailNamingTheField) {
     const char* column;
     const char* cell;
   };
-  const Case cases[] = {{"level", "x"},        {"level", "3000000000"}, {"small", "40000"},
-                        {"unsigned_value", "-1"}, {"speed", "1,5"},     {"on", "1"},
-                        {"tint", "blue"},        {"tint", "7"},          {"ids", "1,,2"},
-                        {"ids", "1~a"}};
+  const Case cases[] = {
+      {"level", "x"}, {"level", "3000000000"}, {"small", "40000"},     {"unsigned_value", "-1"}, {"speed", "1,5"},
+      {"on", "1"},    {"tint", "blue"},        {"tint", "4294967296"}, {"ids", "1,,2"},          {"ids", "1~a"}};
   const std::vector<std::string> columns = {"level", "big", "small", "unsigned_value", "speed", "exact",
                                             "on",    "label", "tint", "ids", "tags"};
   for (const Case& c : cases) {
@@ -221,6 +220,28 @@ TEST(CsvRecords, BadCellsFailNamingTheField) {
     EXPECT_NE(message.find(c.cell), std::string::npos) << c.column << " " << c.cell << ": " << message;
   }
   EXPECT_EQ(CsvReader::Deserialize<Values>(std::string(kValuesHeader) + "1,,,,,,,,1\n", ',')[0].tint, Tint::Green);
+  // A number that names no member is still the enum's value.
+  EXPECT_EQ(CsvReader::Deserialize<Values>(std::string(kValuesHeader) + "1,,,,,,,,7\n", ',')[0].tint,
+            static_cast<Tint>(7));
+  EXPECT_EQ(CsvReader::Deserialize<Values>(std::string(kValuesHeader) + "1,,,,,,,,-3\n", ',')[0].tint,
+            static_cast<Tint>(-3));
+}
+
+TEST(CsvRecords, AByteOrderMarkIsNotPartOfTheFirstColumn) {
+  auto v = CsvReader::Deserialize<Values>("\xEF\xBB\xBF" + kValuesHeader + "5\n", ',');
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].level, 5);
+  EXPECT_EQ(CsvReader::ParseCsv("\xEF\xBB\xBF\"a\",b\n", ','), (CsvRows{{"a", "b"}}));
+  auto flat = CSVSerializer::Deserialize<Values>("\xEF\xBB\xBFlevel,label\n4,x\n");
+  ASSERT_EQ(flat.size(), 1u);
+  EXPECT_EQ(flat[0].level, 4);
+  // Only at the very start: anywhere else the bytes are content.
+  EXPECT_EQ(CsvReader::ParseCsv("a,\xEF\xBB\xBF"
+                                "b\n",
+                                ','),
+            (CsvRows{{"a",
+                      "\xEF\xBB\xBF"
+                      "b"}}));
 }
 
 TEST(CsvRecords, ShortRowsThatTheCountReadsFailNamingRowAndColumn) {
@@ -252,7 +273,10 @@ TEST(CsvSerializer, FlatRowsMatchedByHeaderOrCompactName) {
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].level, 4);
   EXPECT_EQ(v[0].label, "a");
-  EXPECT_EQ(v[0].unsignedValue, 5u);
+  // The header's compact form is "unsignedvalue"; the field's name is not compacted to meet it.
+  EXPECT_EQ(v[0].unsignedValue, 0u);
+  EXPECT_EQ(CSVSerializer::Deserialize<Values>("unsignedValue\n5\n").at(0).unsignedValue, 5u);
+  EXPECT_EQ(CSVSerializer::Deserialize<Values>("UNSIGNEDVALUE\n5\n").at(0).unsignedValue, 0u);
   EXPECT_EQ(v[0].ids, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(v[1].level, 9);
   EXPECT_EQ(v[1].label, "b");
@@ -262,6 +286,39 @@ TEST(CsvSerializer, FlatRowsMatchedByHeaderOrCompactName) {
   auto h = CSVSerializer::Deserialize<Holder>("name,count\nx,1\n");
   ASSERT_EQ(h.size(), 1u);
   EXPECT_TRUE(h[0].items.empty());
+}
+
+struct Inventoried {
+  std::string owner;
+  StringIntDictionary counts;
+  ENGINE_REFLECT(Inventoried)
+};
+ENGINE_DEFINE_RECORD(Inventoried, owner, counts)
+
+TEST(SerializableDictionaryTest, TheRecordSerialiserRunsTheHooks) {
+  StringIntDictionary d;
+  d["b"] = 2;
+  d["a"] = 1;
+  EXPECT_EQ(engine::ToJson(d).dump(), R"({"keys":["a","b"],"values":[1,2]})");
+  StringIntDictionary back;
+  std::string error;
+  ASSERT_TRUE(engine::FromJson(engine::Json::parse(R"({"values":[5,6,7],"keys":["x","y"]})"), back, error)) << error;
+  using IntMap = std::map<std::string, int32_t>;
+  EXPECT_EQ(static_cast<const IntMap&>(back), (IntMap{{"x", 5}, {"y", 6}}));
+
+  // As a field of a record, and through the clone of an object tree's fields.
+  Inventoried r;
+  r.owner = "me";
+  r.counts["gold"] = 30;
+  const std::string text = engine::ToJson(r).dump();
+  EXPECT_EQ(text, R"({"owner":"me","counts":{"keys":["gold"],"values":[30]}})");
+  Inventoried loaded;
+  ASSERT_TRUE(engine::FromJson(engine::Json::parse(text), loaded, error)) << error;
+  EXPECT_EQ(static_cast<const IntMap&>(loaded.counts), (IntMap{{"gold", 30}}));
+  Inventoried copy;
+  engine::CloneContext ctx;
+  engine::CopyFields(Inventoried::StaticType(), &copy, &loaded, ctx);
+  EXPECT_EQ(static_cast<const IntMap&>(copy.counts), (IntMap{{"gold", 30}}));
 }
 
 TEST(SerializableDictionaryTest, ListsFollowTheDictionaryAndBack) {

@@ -25,12 +25,18 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 TEST(SkinDataImport, RowsBecomeItemsInTableOrder) {
   SkinData data;
-  data.LoadTextAsset(Text("id,skin_type,name\n0,Skin,bike_0\n11,trail,trail_0\n\n12,TRAIL,a|b\n3,1,x\n"));
+  data.LoadTextAsset(Text("id,skin_type,name\n0,Skin,bike_0\n11,trail,trail_0\n\n12,TRAIL,a|b\n3,1,x\n4,5,y\n"));
   const std::vector<DataSkin> expected = {{0, "bike_0", TypeSkin::Skin},
                                           {11, "trail_0", TypeSkin::Trail},
                                           {12, "a,b", TypeSkin::Trail},
-                                          {3, "x", TypeSkin::Trail}};
+                                          {3, "x", TypeSkin::Trail},
+                                          // A number is the value, also one that names no member.
+                                          {4, "y", static_cast<TypeSkin>(5)}};
   EXPECT_EQ(data.skinDatas, expected);
+
+  // A spreadsheet export starts with a byte-order mark; the first column is still "id".
+  data.LoadTextAsset(Text("\xEF\xBB\xBFid,skin_type,name\r\n7,Skin,bike_7\r\n"));
+  EXPECT_EQ(data.skinDatas, (std::vector<DataSkin>{{7, "bike_7", TypeSkin::Skin}}));
 
   data.LoadTextAsset(Text("id,skin_type,name\n,,\n\n"));
   EXPECT_TRUE(data.skinDatas.empty());
@@ -45,7 +51,7 @@ TEST(SkinDataImport, AFailingRowLeavesThePreviousTableWhole) {
       {"2,Skin", "SkinData row 2: no column \"name\""},
       {"x,Skin,b", "SkinData row 2 \"id\": \"x\" is not a whole number"},
       {"2,Hat,b", "SkinData row 2 \"skin_type\": \"Hat\" is no member of TypeSkin"},
-      {"2,5,b", "SkinData row 2 \"skin_type\": \"5\" is no member of TypeSkin"},
+      {"2,4294967296,b", "SkinData row 2 \"skin_type\": 4294967296 is beyond the range of TypeSkin"},
   };
   SkinData data;
   data.LoadTextAsset(Text("id,skin_type,name\n0,Skin,bike_0\n"));
@@ -59,14 +65,16 @@ TEST(SkinDataImport, AFailingRowLeavesThePreviousTableWhole) {
 
 TEST(RewardUnlockImport, LevelCellsStartGroups) {
   RewardUnlockData data;
-  data.LoadTextAsset(Text("level_unlock,reward_type,id_warrior\n1,Warrior,1\n,tower,2\nx,WARRIOR,3\n5,Tower,4\n,Warrior,5\n"));
+  data.LoadTextAsset(
+      Text("\xEF\xBB\xBFlevel_unlock,reward_type,id_warrior\n1,Warrior,1\n,tower,2\nx,WARRIOR,3\n5,1,4\n,9,5\n"));
   ASSERT_EQ(data.listRewardData.size(), 2u);
   EXPECT_EQ(data.listRewardData[0].levelUnlock, 1);
   EXPECT_EQ(data.listRewardData[0].datas,
             (std::vector<DataRewardUnlock>{{TypeRewardUnlock::Warrior, 1}, {TypeRewardUnlock::Tower, 2},
                                            {TypeRewardUnlock::Warrior, 3}}));
   EXPECT_EQ(data.listRewardData[1].levelUnlock, 5);
-  EXPECT_EQ(data.listRewardData[1].datas.size(), 2u);
+  EXPECT_EQ(data.listRewardData[1].datas,
+            (std::vector<DataRewardUnlock>{{TypeRewardUnlock::Tower, 4}, {static_cast<TypeRewardUnlock>(9), 5}}));
 }
 
 TEST(RewardUnlockImport, ErrorsKeepThePreviousList) {

@@ -9,10 +9,22 @@
 #include "data/data_skin.h"
 #include "data/sound_data.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/scene.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;
+
+namespace loadertest {
+
+// A data asset type derived from the skin table.
+struct SpecialSkinData : SkinData {
+  int32_t rarity = 0;
+  ENGINE_REFLECT(SpecialSkinData)
+};
+ENGINE_DEFINE_DERIVED_RECORD(SpecialSkinData, SkinData, rarity)
+
+}  // namespace loadertest
 
 namespace {
 
@@ -61,13 +73,16 @@ TEST_F(LoaderTest, MissesAreCachedAndStorageIsAskedOnce) {
   LoadResourcesController* loader = LoadResourcesController::Instance();
   LogCapture log;
   EXPECT_EQ(loader->LoadSkinByName("none"), nullptr);
+  EXPECT_EQ(loader->LoadSkinByName("none-lock"), nullptr);
   EXPECT_EQ(loader->LoadSkinByName("none"), nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "Textures/none"), 1);
+  // The shop asks for sprites that may not exist: a miss is no warning.
+  EXPECT_EQ(log.Count(LogLevel::Warning, ""), 0);
+  EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
 
   EXPECT_EQ(loader->LoadSoundData(), nullptr);
   Write("Configuration/SoundData.json", R"({"soundElements":[]})");
   EXPECT_EQ(loader->LoadSoundData(), nullptr);
-  EXPECT_EQ(loader->Cache().size(), 2u);
+  EXPECT_EQ(loader->Cache().size(), 3u);
 }
 
 TEST_F(LoaderTest, TheFirstRequestOfAPathDecidesItsType) {
@@ -77,6 +92,23 @@ TEST_F(LoaderTest, TheFirstRequestOfAPathDecidesItsType) {
   EXPECT_TRUE(Resources::Load<TextAsset>("Configuration/SkinData"));
   EXPECT_EQ(loader->Load<TextAsset>("Configuration/", "SkinData"), nullptr);
   EXPECT_TRUE(loader->Load<SkinData>("Configuration/", "SkinData"));
+}
+
+TEST_F(LoaderTest, ARequestFindsAnObjectThatIsAT) {
+  Write("Configuration/Special.json", R"({"skinDatas":[{"id":3,"name":"bike_3","type":"Skin"}],"rarity":2})");
+  LoadResourcesController* loader = LoadResourcesController::Instance();
+  auto special = loader->Load<loadertest::SpecialSkinData>("Configuration/", "Special");
+  ASSERT_TRUE(special);
+  EXPECT_EQ(special->rarity, 2);
+  // The cached object is a SkinData too: a request for its base type finds the same object.
+  auto asBase = loader->Load<SkinData>("Configuration/", "Special");
+  ASSERT_TRUE(asBase);
+  EXPECT_EQ(asBase.get(), static_cast<SkinData*>(special.get()));
+  EXPECT_EQ(asBase->skinDatas.at(0).name, "bike_3");
+  // Not the other way round, and not an unrelated type.
+  ASSERT_TRUE(loader->LoadSkinData());
+  EXPECT_EQ(loader->Load<loadertest::SpecialSkinData>("Configuration/", "SkinData"), nullptr);
+  EXPECT_EQ(loader->Load<SoundData>("Configuration/", "Special"), nullptr);
 }
 
 TEST_F(LoaderTest, LeavingTheSceneStartsAnEmptyCache) {

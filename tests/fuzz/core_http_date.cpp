@@ -1,5 +1,5 @@
 // The "date" header of a web server's answer: any bytes are refused or read into a date-time that
-// writes back to exactly the same header text.
+// writes back to the same header text (the day and month names in any case, the rest exactly).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[weekday], t->day, kMonths[t->month - 1],
                 t->year, t->hour, t->minute, t->second);
-  if (text != buf) std::abort();
+  std::string_view back(buf);
+  if (text.size() != back.size()) std::abort();
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool name = i < 3 || (i >= 8 && i < 11);
+    if (name ? lower(text[i]) != lower(back[i]) : text[i] != back[i]) std::abort();
+  }
   return 0;
 }

@@ -61,7 +61,7 @@ engine::Json DashScript(const engine::Json& dash, int firstFrame) {
   }
   for (int i = 0; i < 8; i++) ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
   ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
-  return {{"events", ev}};
+  return {{"from_scene", "GamePlay"}, {"events", ev}};
 }
 
 level::LevelOutcome Play(int level, const engine::Json& script) {

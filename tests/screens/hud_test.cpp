@@ -166,11 +166,12 @@ TEST_F(GamePlayHud, TheShopButtonSlidesInAtSetUpAndOutWhenTheBikeDrives) {
 TEST_F(GamePlayHud, TheShopButtonAsksAnInterstitialAndOpensTheShopInTheSameClick) {
   StartGame(0);
   Seconds(1.1f);
-  engine::LogCapture log;
   Tap(Hud()->shopBtn.Get());
   EXPECT_TRUE(Playing("tap_button"));
-  EXPECT_EQ(ads.Requests(), std::vector<std::string>{"interstitial Game_Play_UI Shop_Btn"});
-  EXPECT_TRUE(log.Contains("Screens/ShopWindow")) << "the shop window is asked for by its id";
+  // The shop's first request; its tab control asks for one more as it is enabled.
+  EXPECT_EQ(ads.Requests(), (std::vector<std::string>{"interstitial Game_Play_UI Shop_Btn",
+                                                      "interstitial skin_character_window "}));
+  EXPECT_TRUE(IsOpen(ScreenIds::ShopWindow));
 }
 
 TEST_F(GamePlayHud, TheSettingsButtonOpensTheSettingsWindow) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "data/sound_data.h"
@@ -49,6 +50,26 @@ TEST_F(SoundContent, LoopsJoinEndToStartLikeAnyTwoNeighbouringSamples) {
     EXPECT_LE(std::abs(s.front() - s.back()), typical) << row.clip->name();
   }
   EXPECT_GE(loops, 3);  // the bike's two engine sounds and the pen
+}
+
+// No one-shot stands out of the others: their loudness (RMS at the row's volume) lies within 3 dB.
+// The engine loops' band is checked where they are made (the soundgen check).
+TEST_F(SoundContent, OneShotsPlayWithinThreeDecibelsOfEachOther) {
+  auto table = Resources::Load<SoundData>("Configuration/SoundData");
+  ASSERT_TRUE(table);
+  double loudest = -1e9, quietest = 1e9;
+  std::string loudestName, quietestName;
+  for (const SoundElement& row : table->soundElements) {
+    if (row.loop || !row.clip) continue;
+    double sum = 0;
+    for (int16_t v : row.clip->samples()) sum += (v / 32768.0) * (v / 32768.0);
+    double rms = std::sqrt(sum / static_cast<double>(row.clip->samples().size())) * row.volume;
+    double db = 20 * std::log10(rms);
+    if (db > loudest) loudest = db, loudestName = row.clip->name();
+    if (db < quietest) quietest = db, quietestName = row.clip->name();
+  }
+  EXPECT_LE(loudest - quietest, 3.0) << loudestName << " plays at " << loudest << " dB, " << quietestName << " at "
+                                     << quietest << " dB";
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ class SoundByName : public SoundTest {
   }
 };
 
+// Channels of clips made by the tests.
+class SoundChannels : public SoundTest {};
+
 TEST_F(SoundByName, PlayingANameTwiceRestartsItsOneChannel) {
   SoundManager::PlaySound(SoundName::Win);
   Frames(30);
@@ -67,10 +70,56 @@ TEST_F(SoundByName, AFinishedChannelGoesToThePoolAndComesBackWithItsId) {
 
   SoundManager::PlaySound(SoundName::TapButton);
   EXPECT_EQ(SoundManager::Table(AudioType::Sound).count(id), 1u);
-  EXPECT_EQ(SoundManager::Pool().count(id), 0u);
+  EXPECT_EQ(SoundManager::Pool().count(id), 1u) << "a reused channel stays in the pool as well";
   EXPECT_EQ(tap->AudioSource(), source);  // its source is reused, not made again
   EXPECT_TRUE(source->enabled());
   EXPECT_TRUE(source->isPlaying());
+  Frames(6);  // finished again: it leaves its table and is not pooled twice
+  EXPECT_TRUE(SoundManager::Table(AudioType::Sound).empty());
+  EXPECT_EQ(SoundManager::Pool().size(), 1u);
+}
+
+TEST_F(SoundChannels, APooledFlagPlaysOnlyWhatThePoolCanRestore) {
+  Clip c = MakeClip("c", 0.05f);
+  int id = SoundManager::PlaySound(c);
+  Frames(5);
+  ASSERT_EQ(SoundManager::Pool().count(id), 1u);
+  // Prepared again: in its table and still in the pool, so a pooled play restores it from there.
+  EXPECT_EQ(SoundManager::PrepareSound(c), id);
+  Audio* a = SoundManager::GetAudio(id);
+  EXPECT_EQ(SoundManager::Table(AudioType::Sound).count(id), 1u);
+  EXPECT_EQ(SoundManager::Pool().count(id), 1u);
+  a->Pooled = true;
+  a->Play();
+  EXPECT_TRUE(a->IsPlaying());
+  EXPECT_EQ(SoundManager::Pool().count(id), 0u);
+  EXPECT_EQ(SoundManager::Table(AudioType::Sound).count(id), 1u);
+  // Restored once, a second pooled play finds nothing to restore and plays nothing.
+  Frames(5);
+  ASSERT_EQ(SoundManager::Pool().count(id), 1u);
+  EXPECT_TRUE(SoundManager::RestoreAudioFromPool(AudioType::Sound, id));
+  EXPECT_FALSE(SoundManager::RestoreAudioFromPool(AudioType::Sound, id));
+  a->Pooled = true;
+  a->Play();
+  EXPECT_FALSE(a->IsPlaying());
+}
+
+TEST_F(SoundChannels, AChannelPreparedAgainWhilePlayingStillFollowsVolumeAndStop) {
+  Clip theme = MakeClip("theme", 10);
+  int id = SoundManager::PlayMusic(theme, 1, true, false, 0, 0.2f);
+  Frames(5);
+  Audio* a = SoundManager::GetAudio(id);
+  AudioSource* source = a->AudioSource();
+  ASSERT_TRUE(source->isPlaying());
+  EXPECT_EQ(SoundManager::PrepareMusic(theme, 1, true, false, 0, 0.2f), id);
+  SoundManager::SetGlobalMusicVolume(0.25f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+  SoundManager::StopAllMusic();
+  Frames(20);  // past the fade-out
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(SoundManager::Table(AudioType::Music).empty());
+  EXPECT_EQ(SoundManager::Pool().count(id), 1u);
 }
 
 TEST_F(SoundByName, AUiSoundRowIsSilentAndAMissingNameDoesNothing) {
@@ -183,8 +232,6 @@ TEST_F(SoundByName, VolumeFactorsActFromTheNextFrame) {
   Frames(1);
   EXPECT_FLOAT_EQ(music->volume(), 0.15f);
 }
-
-class SoundChannels : public SoundTest {};
 
 TEST_F(SoundChannels, PersistentMusicSurvivesASceneLoadAndTheRestIsSwept) {
   Clip theme = MakeClip("theme", 10), level = MakeClip("level", 10), hit = MakeClip("hit", 10),

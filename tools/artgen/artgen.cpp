@@ -1,11 +1,13 @@
 // Writes the game's textures: clean flat shapes drawn with anti-aliased edges.
-//   artgen OUT_DIR                 writes every texture as OUT_DIR/<name>.png
+//   artgen OUT_DIR [CONTENT_DIR]   writes every texture as OUT_DIR/<name>.png (the shop's pictures are
+//                                  drawn from the bike and skin table of CONTENT_DIR, default: content/)
 //   artgen --compare DIR_A DIR_B   exit 0 when both folders hold the same PNGs with the same pixels
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "canvas.h"
 #include "screens_art.h"
+#include "shop_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +30,6 @@ constexpr RGBA kWhite{1, 1, 1, 1};
 constexpr RGBA kInk{0.13f, 0.14f, 0.17f, 1};
 constexpr RGBA kFlagRed{0.90f, 0.22f, 0.20f, 1};
 constexpr RGBA kPole{0.62f, 0.64f, 0.68f, 1};
-constexpr RGBA kBikeRed{0.91f, 0.30f, 0.24f, 1};
-constexpr RGBA kTyre{0.16f, 0.17f, 0.20f, 1};
-constexpr RGBA kRim{0.78f, 0.80f, 0.84f, 1};
 constexpr RGBA kDirt{0.55f, 0.38f, 0.24f, 1};
 constexpr RGBA kDirtDark{0.47f, 0.31f, 0.19f, 1};
 constexpr RGBA kInkEdge{0.47f, 0.50f, 0.60f, 1};
@@ -73,26 +72,6 @@ Canvas Ground() {
   return c;
 }
 
-// Side view of a motorbike facing right; the wheels' bottoms touch the image's bottom edge.
-Canvas Bike() {
-  Canvas c(128, 80);
-  const float rearX = 28, frontX = 100, hubY = 60, r = 19;
-  for (float x : {rearX, frontX}) {
-    c.Ring(x, hubY, r - 6, r, kTyre);
-    c.Ring(x, hubY, r - 8, r - 6, kRim);
-    c.Circle(x, hubY, 3.5f, kRim);
-  }
-  c.Capsule(rearX, hubY, 58, 48, 4, kBikeRed);       // swing arm
-  c.Capsule(32, 30, 58, 46, 3, kBikeRed);            // rear frame under the seat
-  c.Capsule(58, 48, 88, 24, 4, kBikeRed);            // down tube to the head
-  c.Capsule(88, 24, frontX, hubY, 3, kRim);          // fork
-  c.Capsule(50, 31, 76, 28, 7, kBikeRed);            // tank and body
-  c.Capsule(28, 27, 52, 27, 4, kInk);                // seat
-  c.Circle(60, 47, 8, kInk);                         // engine
-  c.Capsule(86, 22, 80, 12, 2.5f, kInk);             // handlebar
-  return c;
-}
-
 // Four squares of two greys, for showing texture coordinates.
 Canvas Checker() {
   Canvas c(32, 32);
@@ -123,8 +102,7 @@ Canvas Ink() {
 
 using artgen::Art;
 const Art kArt[] = {{"white", White},   {"circle", CircleArt}, {"flag", Flag},
-                    {"ground", Ground}, {"bike_0", Bike},      {"checker", Checker},
-                    {"ink", Ink}};
+                    {"ground", Ground}, {"checker", Checker},  {"ink", Ink}};
 
 bool Save(const Canvas& c, const fs::path& file) {
   std::vector<uint32_t> px = c.Pixels();
@@ -186,16 +164,22 @@ int Compare(const fs::path& a, const fs::path& b) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--compare") return Compare(argv[2], argv[3]);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUT_DIR | artgen --compare DIR_A DIR_B\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: artgen OUT_DIR [CONTENT_DIR] | artgen --compare DIR_A DIR_B\n");
     return 2;
   }
   fs::path out = argv[1];
+  // The shop's pictures are drawn from the game's content (its skin table and its bike).
+  const fs::path content = argc == 3 ? fs::path(argv[2]) : fs::path(INKBIKE_CONTENT_DIR);
   std::error_code ec;
   fs::create_directories(out, ec);
   for (const Art& a : kArt)
     if (!Save(a.make(), out / (std::string(a.name) + ".png"))) return 1;
   for (const Art& a : artgen::ScreensArt())
     if (!Save(a.make(), out / (std::string(a.name) + ".png"))) return 1;
+  const std::vector<artgen::MadeArt> shop = artgen::ShopArt(content);
+  if (shop.empty()) return 1;
+  for (const artgen::MadeArt& a : shop)
+    if (!Save(a.make(), out / (a.name + ".png"))) return 1;
   return 0;
 }

@@ -69,6 +69,11 @@ inline RGBA Mix(RGBA a, RGBA b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// Top-to-bottom gradient between two colours over [y0, y1].
+inline std::function<RGBA(float, float)> Vertical(RGBA top, RGBA bottom, float y0, float y1) {
+  return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+}
+
 // A canvas in straight (not premultiplied) colour, painted with "over" blending.
 class Canvas {
  public:

@@ -41,11 +41,6 @@ Shape Placed(Shape s, float ox, float oy, float scale) {
   return [s = std::move(s), ox, oy, scale](float x, float y) { return s((x - ox) / scale, (y - oy) / scale); };
 }
 
-// Top-to-bottom gradient between two colours over [y0, y1].
-std::function<RGBA(float, float)> Vertical(RGBA top, RGBA bottom, float y0, float y1) {
-  return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
-}
-
 // A pressable button seen from the front: a dark rim, a lip below the face, a face with a soft
 // gradient and a gloss on its upper part. `face` and `edge` colour it (grey when tinted later).
 void PaintButton(Canvas& c, float w, float h, float lip, float r, RGBA faceTop, RGBA faceBottom, RGBA edge) {

@@ -178,7 +178,8 @@ def bike_tree():
         node("Trails", children=trails),
         rider,
         node("NoDraw", layer=LAYER_NO_DRAW, comps=[comp("BoxCollider2D", size=[2.0, 1.9], offset=[0, 0.2])]),
-        node("ShopCamera", pos=(0.0, 0.3, -10)),
+        # The showroom pose: the bike sits in the upper part of the screen, above the shop's sheet.
+        node("ShopCamera", pos=(0.0, -5.2, -10)),
     ]
     return node("Bike", tag="Player", comps=comps, children=children)
 

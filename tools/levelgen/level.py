@@ -107,7 +107,8 @@ class Level:
             ev.append({"frame": f, "type": "move", "x": round(x + dx, 4), "y": round(y + dy, 4), "space": "world"})
             f += 1
         ev.append({"frame": f, "type": "up", "x": round(x + dx, 4), "y": round(y + dy, 4), "space": "world"})
-        return {"events": ev}
+        # Frames count from the game scene's activation, so the script plays the same after any start-up.
+        return {"from_scene": "GamePlay", "events": ev}
 
     def default_dash(self):
         """A short stroke that helps nothing: above and behind the bike."""

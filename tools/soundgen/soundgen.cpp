@@ -6,6 +6,12 @@
 // distributions, only IEEE arithmetic on doubles (built without contraction) and a fixed-seed
 // xorshift noise source. Loops hold a whole number of cycles of every partial and of every
 // modulation, so they repeat without a click.
+//
+// One-shots are levelled to one loudness; the engine loops are checked to be audible on small
+// speakers (fundamental and share of energy above 200 Hz). A sound that fails makes the run fail,
+// which fails the check that the committed sounds are the generator's output. --report prints the
+// measures of every sound.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -92,16 +98,80 @@ Signal Render(double seconds, const std::function<double(int n, double t)>& f) {
   return s;
 }
 
-std::vector<int16_t> ToPcm(const Signal& s, double peak) {
+// Square root by Newton's method: exact enough for a gain, and the same on every machine.
+double Sqrt(double x) {
+  if (x <= 0) return 0;
+  double r = x > 1 ? x : 1;
+  for (int i = 0; i < 200; i++) {
+    double next = 0.5 * (r + x / r);
+    if (next >= r) break;
+    r = next;
+  }
+  return r;
+}
+
+double Peak(const Signal& s) {
   double max = 0;
   for (double v : s) max = v > max ? v : (-v > max ? -v : max);
-  double gain = max > 0 ? peak / max : 0;
+  return max;
+}
+
+double Rms(const Signal& s) {
+  double sum = 0;
+  for (double v : s) sum += v * v;
+  return s.empty() ? 0 : Sqrt(sum / static_cast<double>(s.size()));
+}
+
+std::vector<int16_t> ToPcm(const Signal& s, double gain) {
   std::vector<int16_t> out(s.size());
   for (size_t i = 0; i < s.size(); i++) {
     double v = Floor(s[i] * gain * 32767.0 + 0.5);
     out[i] = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
   }
   return out;
+}
+
+// ---- Measures of a clip as it is written.
+
+Signal FromPcm(const std::vector<int16_t>& pcm) {
+  Signal s(pcm.size());
+  for (size_t i = 0; i < pcm.size(); i++) s[i] = pcm[i] / 32768.0;
+  return s;
+}
+
+// Power of the 1 Hz bins 0 .. `hz` of a one-second loop (bin k of a kRate-sample DFT is k Hz),
+// counting each bin above 0 with its negative twin: by Parseval, the share of the loop's energy
+// at those frequencies follows from it.
+std::vector<double> BinPower(const Signal& s, int hz) {
+  std::vector<double> power(static_cast<size_t>(hz) + 1);
+  const auto n = static_cast<int64_t>(s.size());
+  for (int k = 0; k <= hz; k++) {
+    double re = 0, im = 0;
+    for (int64_t i = 0; i < n; i++) {
+      double turn = static_cast<double>((k * i) % n) / static_cast<double>(n);
+      re += s[static_cast<size_t>(i)] * Sin01(turn + 0.25);
+      im -= s[static_cast<size_t>(i)] * Sin01(turn);
+    }
+    power[static_cast<size_t>(k)] = (re * re + im * im) / static_cast<double>(n) * (k == 0 ? 1 : 2);
+  }
+  return power;
+}
+
+struct LoopMeasure {
+  double shareAbove200 = 0;  // of the energy
+  int fundamental = 0;       // Hz, the strongest bin from 60 to 160 Hz
+};
+
+LoopMeasure MeasureLoop(const Signal& s) {
+  std::vector<double> power = BinPower(s, 200);
+  double total = 0, low = 0;
+  for (double v : s) total += v * v;
+  for (double p : power) low += p;
+  LoopMeasure m;
+  m.shareAbove200 = total > 0 ? 1.0 - low / total : 0;
+  for (int k = 60; k <= 160; k++)
+    if (power[static_cast<size_t>(k)] > power[static_cast<size_t>(m.fundamental)]) m.fundamental = k;
+  return m;
 }
 
 // ---- The sounds.
@@ -216,22 +286,53 @@ Signal MakeLoop(const Signal& s, int count) {
 }
 constexpr double kLoopFade = 0.05;
 
-// Engine hum, one second: `base` cycles of the firing pulse per second with harmonics, and a slow
-// throb of `throb` cycles. Every rate is whole, so the second ends in phase with its start.
-Signal Engine(int base, int throb, double roughness, uint32_t seed) {
+// An engine at idle or on the move, one second as a loop: the firing pulse of `base` cycles per
+// second as a band of cosine harmonics (they add up to a pulse at each firing) up to `top` Hz, shaped
+// by an exhaust resonance around `resonance` Hz so that most of the energy lies where small speakers
+// play it; a little irregularity from firing to firing (strength and timing, from a fixed seed), a
+// slow throb of `throb` cycles, and a rasp of noise after each firing. Every rate and every wobble
+// is whole per second, so the pulse train ends in phase with its start.
+Signal Engine(int base, int throb, double top, double resonance, double rasp, uint32_t seed) {
   Noise noise(seed);
-  LowPass lp;
+  LowPass body, air;
+  // Firing strengths, one per cycle of the second, repeating with it.
+  std::vector<double> strength(static_cast<size_t>(base));
+  for (double& v : strength) v = 1.0 + 0.22 * noise.Next();
+  // Harmonic weights: a pulse spectrum falling slowly, lifted around the resonance.
+  std::vector<double> weight;
+  for (int k = 1; k * base <= top; k++) {
+    double f = k * base;
+    double lift = 1.0 + 2.5 / (1.0 + ((f - resonance) / (0.6 * resonance)) * ((f - resonance) / (0.6 * resonance)));
+    double w = lift / (1.0 + 0.25 * k);
+    weight.push_back(k == 1 ? 1.3 * w : w);
+  }
+  // Timing wobble: whole-hertz modulators, a fraction of a cycle deep.
+  const double wobble[][2] = {{3, 0.02}, {7, 0.012}, {13, 0.008}};
   Signal s = Render(1.0 + kLoopFade, [&](int, double t) {
-    double v = Sin01(base * t) + 0.6 * Sin01(2 * base * t) + 0.35 * Sin01(3 * base * t) + 0.2 * Sin01(4 * base * t) +
-               0.1 * Sin01(6 * base * t);
-    double am = 0.8 + 0.2 * Sin01(throb * t);
-    return v * am + roughness * lp(noise.Next(), 0.05);
+    double phase = base * t;
+    for (const auto& w : wobble) phase += w[1] * Sin01(w[0] * t);
+    double cycle = Floor(phase);
+    double within = phase - cycle;
+    auto index = static_cast<int64_t>(cycle) % base;
+    if (index < 0) index += base;
+    double from = strength[static_cast<size_t>(index)];
+    double to = strength[static_cast<size_t>((index + 1) % base)];
+    double ease = 0.5 - 0.5 * Sin01(within / 2 + 0.25);  // 0 to 1 over the cycle, smoothly
+    double v = 0;
+    for (size_t k = 0; k < weight.size(); k++) v += weight[k] * Sin01(static_cast<double>(k + 1) * phase + 0.25);
+    v *= from + (to - from) * ease;
+    // The rasp: bright noise that dies away through each cycle.
+    double x = noise.Next();
+    double bright = x - air(x, 0.12);
+    double fade = 1.0 - within;
+    v += rasp * body(bright, 0.6) * fade * fade * fade;
+    return v * (0.85 + 0.15 * Sin01(throb * t));
   });
   return MakeLoop(s, kRate);
 }
 
-Signal BikeIdle() { return Engine(32, 4, 0.6, 0x1D1E); }
-Signal BikeMove() { return Engine(58, 9, 1.0, 0x3073); }
+Signal BikeIdle() { return Engine(84, 3, 1600, 420, 1.2, 0x1D1E); }
+Signal BikeMove() { return Engine(112, 7, 2000, 650, 1.8, 0x3073); }
 
 Signal Draw() {  // a pen scratching paper: filtered noise in strokes, 8 per second, as a loop
   Noise noise(0xD4A3);
@@ -246,31 +347,92 @@ Signal Draw() {  // a pen scratching paper: filtered noise in strokes, 8 per sec
   return MakeLoop(s, kRate);
 }
 
+// How a sound is levelled: one-shots to one loudness (RMS at full row volume), so that none stands
+// out of the others; loops, which play under them, by their peak.
+enum class Level { Rms, Peak };
+// Which loops are engines: they must be heard on small speakers.
+enum class Kind { OneShot, Loop, Engine };
+
 struct Sound {
   const char* file;
   Signal (*make)();
-  double peak;
+  Kind kind;
+  Level level;
+  double value;  // the RMS or the peak, of full scale
 };
 
+constexpr double kOneShotRms = 0.1259;  // -18 dB of full scale
+constexpr double kPeakCeiling = 0.97;   // a levelled one-shot louder than this would clip
+
 const Sound kSounds[] = {
-    {"accident.wav", Accident, 0.8},   {"draw.wav", Draw, 0.5},        {"earn_coin.wav", EarnCoin, 0.7},
-    {"explosion.wav", Explosion, 0.9}, {"flag.wav", Flag, 0.7},        {"piston.wav", Piston, 0.8},
-    {"retry.wav", Retry, 0.6},         {"tap_button.wav", TapButton, 0.6}, {"win.wav", Win, 0.7},
-    {"bike_idle.wav", BikeIdle, 0.5},  {"bike_move.wav", BikeMove, 0.6},
+    {"accident.wav", Accident, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"draw.wav", Draw, Kind::Loop, Level::Peak, 0.5},
+    {"earn_coin.wav", EarnCoin, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"explosion.wav", Explosion, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"flag.wav", Flag, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"piston.wav", Piston, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"retry.wav", Retry, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"tap_button.wav", TapButton, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"win.wav", Win, Kind::OneShot, Level::Rms, kOneShotRms},
+    {"bike_idle.wav", BikeIdle, Kind::Engine, Level::Peak, 0.75},
+    {"bike_move.wav", BikeMove, Kind::Engine, Level::Peak, 0.78},
 };
+
+// An engine loop's fundamental lies in the range a player hears as a small engine, and at least
+// half of its energy above 200 Hz, where phone and laptop speakers still play.
+constexpr int kEngineLowest = 80, kEngineHighest = 120;
+constexpr double kEngineShareAbove200 = 0.5;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: soundgen OUTPUT_DIR\n");
+  bool report = argc == 3 && std::string(argv[1]) == "--report";
+  if (argc != 2 && !report) {
+    std::fprintf(stderr, "usage: soundgen [--report] OUTPUT_DIR\n");
     return 2;
   }
-  std::filesystem::path dir = argv[1];
+  std::filesystem::path dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  int failures = 0;
+  std::vector<int> engineFundamentals;
   for (const Sound& s : kSounds) {
-    std::string wav = engine::EncodeWav(ToPcm(s.make(), s.peak), 1, kRate);
+    Signal signal = s.make();
+    double gain = 0;
+    if (s.level == Level::Rms) {
+      double rms = Rms(signal);
+      gain = rms > 0 ? s.value / rms : 0;
+      if (Peak(signal) * gain > kPeakCeiling) {
+        std::fprintf(stderr, "soundgen: %s would clip at its loudness\n", s.file);
+        failures++;
+      }
+    } else {
+      double peak = Peak(signal);
+      gain = peak > 0 ? s.value / peak : 0;
+    }
+    std::vector<int16_t> pcm = ToPcm(signal, gain);
+    Signal written = FromPcm(pcm);
+    LoopMeasure m;
+    if (s.kind != Kind::OneShot) m = MeasureLoop(written);
+    if (s.kind == Kind::Engine) {
+      engineFundamentals.push_back(m.fundamental);
+      if (m.fundamental < kEngineLowest || m.fundamental > kEngineHighest || m.shareAbove200 < kEngineShareAbove200) {
+        std::fprintf(stderr,
+                     "soundgen: %s runs at %d Hz with %.0f%% of its energy above 200 Hz; an engine needs "
+                     "%d to %d Hz and at least %.0f%%\n",
+                     s.file, m.fundamental, 100 * m.shareAbove200, kEngineLowest, kEngineHighest,
+                     100 * kEngineShareAbove200);
+        failures++;
+      }
+    }
+    if (report) {
+      std::printf("%-15s %5.2f s  rms %6.1f dB  peak %5.2f", s.file, static_cast<double>(pcm.size()) / kRate,
+                  20 * std::log10(Rms(written) + 1e-12), Peak(written));
+      if (s.kind != Kind::OneShot) std::printf("  above 200 Hz %3.0f%%", 100 * m.shareAbove200);
+      if (s.kind == Kind::Engine) std::printf("  fundamental %d Hz", m.fundamental);
+      std::printf("\n");
+    }
+    std::string wav = engine::EncodeWav(pcm, 1, kRate);
     std::ofstream out(dir / s.file, std::ios::binary | std::ios::trunc);
     out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
     if (!out) {
@@ -278,5 +440,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return 0;
+  // The bike sounds faster on the move than at idle.
+  if (engineFundamentals.size() == 2 && !(engineFundamentals[1] > engineFundamentals[0])) {
+    std::fprintf(stderr, "soundgen: the moving engine must run faster than the idle one\n");
+    failures++;
+  }
+  return failures ? 1 : 0;
 }

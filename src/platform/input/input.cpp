@@ -14,6 +14,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 #include "platform/store/atomic_file.h"
 
@@ -50,7 +51,7 @@ struct ActiveTouch {
   Touch touch;
 };
 
-bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error) {
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& fromScene, std::string& error) {
   Json root = Json::parse(text.begin(), text.end(), nullptr, false);
   if (root.is_discarded()) {
     error = "input script is not valid JSON";
@@ -59,6 +60,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::stri
   if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
     error = "input script needs an object with an \"events\" array";
     return false;
+  }
+  std::string scene;
+  if (root.contains("from_scene")) {
+    const Json& f = root["from_scene"];
+    if (!f.is_string() || f.get<std::string>().empty()) {
+      error = "input script: \"from_scene\" must name a scene";
+      return false;
+    }
+    scene = f.get<std::string>();
   }
   std::vector<ScriptEvent> events;
   int64_t lastFrame = 0;
@@ -133,6 +143,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::stri
     events.push_back({frame, ev});
   }
   out = std::move(events);
+  fromScene = std::move(scene);
   return true;
 }
 
@@ -172,6 +183,11 @@ class InputModule : public Module {
   std::deque<Event> pending;
   std::vector<ScriptEvent> script;
   size_t nextScript = 0;
+  // With "from_scene": the script waits for that scene's next activation; its frames then count
+  // from the frame count at that moment.
+  std::string fromScene;
+  bool anchored = true;
+  int64_t anchorFrame = 0;
   std::filesystem::path autoLoaded;
   bool paused = false;
   bool blocked = false;
@@ -196,8 +212,9 @@ class InputModule : public Module {
       if (!Input::LoadScript(file, &error)) LogError(error);
     }
     if (Renderer::Get().isWindow()) PumpSdl();
-    int64_t frame = Time::frameCount();
-    while (nextScript < script.size() && script[nextScript].frame <= frame) pending.push_back(script[nextScript++].event);
+    int64_t frame = Time::frameCount() - anchorFrame;
+    while (anchored && nextScript < script.size() && script[nextScript].frame <= frame)
+      pending.push_back(script[nextScript++].event);
     Apply();
   }
 
@@ -211,15 +228,29 @@ class InputModule : public Module {
     keyReleased.fill(false);
     active.clear();
     pending.clear();
-    script.clear();
-    nextScript = 0;
+    SetScript({}, {});
     autoLoaded.clear();
     warnedAxes.clear();
     blocked = false;
   }
 
+  void SetScript(std::vector<ScriptEvent> events, std::string scene) {
+    script = std::move(events);
+    nextScript = 0;
+    fromScene = std::move(scene);
+    anchored = fromScene.empty();
+    anchorFrame = 0;
+  }
+
  private:
-  InputModule() { Runtime::Get().AddModule(this, -100); }
+  InputModule() {
+    Runtime::Get().AddModule(this, -100);
+    SceneManager::AddSceneLoaded([this](Scene& scene) {
+      if (anchored || scene.name() != fromScene) return;
+      anchored = true;
+      anchorFrame = Time::frameCount();
+    });
+  }
 
   Vector3 Screen(const Event& e) {
     if (!e.world) return {e.position.x, e.position.y, 0};
@@ -444,22 +475,16 @@ bool Input::LoadScript(const std::filesystem::path& file, std::string* error) {
 
 bool Input::LoadScriptText(std::string_view json, std::string* error) {
   std::vector<ScriptEvent> events;
-  std::string e;
-  if (!ParseScript(json, events, e)) {
+  std::string scene, e;
+  if (!ParseScript(json, events, scene, e)) {
     if (error) *error = e;
     return false;
   }
-  auto& m = InputModule::Get();
-  m.script = std::move(events);
-  m.nextScript = 0;
+  InputModule::Get().SetScript(std::move(events), std::move(scene));
   return true;
 }
 
-void Input::ClearScript() {
-  auto& m = InputModule::Get();
-  m.script.clear();
-  m.nextScript = 0;
-}
+void Input::ClearScript() { InputModule::Get().SetScript({}, {}); }
 
 int Input::scriptEventsLeft() {
   auto& m = InputModule::Get();

@@ -23,6 +23,12 @@
 // and "up"; without "finger" they drive the primary pointer, with it a touch. The button stays held
 // from down to up; a move is one sample (nothing is interpolated). World points go through
 // Camera::main()->WorldToScreenPoint when the event is applied. Errors name the event's index.
+//
+// An optional "from_scene" beside "events" anchors the frames to a scene instead of the run's
+// start: {"from_scene":"GamePlay", "events":[...]} waits for the next activation of the scene of
+// that name after the script is loaded, and "frame" then counts from there: frame 1 is the first
+// frame that begins with that scene active, however long the start-up before it took. Until that
+// activation no event is applied.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -12,6 +12,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 #include "support/runtime_fixture.h"
 
@@ -26,6 +27,17 @@ class PauseProbe : public Component {
   void OnApplicationPause(bool p) override { seen.push_back(p); }
 };
 ENGINE_DEFINE_COMPONENT(PauseProbe, engine::Component)
+
+// Loads a scene from inside a frame's update, once, when that frame comes.
+class SceneLoadProbe : public Component {
+  ENGINE_COMPONENT(SceneLoadProbe)
+ public:
+  int64_t atFrame = 0;
+  void Update() override {
+    if (Time::frameCount() == atFrame) SceneManager::LoadScene("TestScene");
+  }
+};
+ENGINE_DEFINE_COMPONENT(SceneLoadProbe, engine::Component)
 
 class InputTest : public testsupport::RuntimeTest {
  protected:
@@ -70,6 +82,47 @@ TEST_F(InputTest, ScriptDrivesThePrimaryPointerFrameByFrame) {
   }
   EXPECT_EQ(Input::scriptEventsLeft(), 0);
   EXPECT_FALSE(Input::GetMouseButton(1));
+}
+
+// A script anchored to a scene waits for that scene, however many frames come before it, and then
+// counts from the first frame that begins with it active.
+TEST_F(InputTest, FramesOfAnAnchoredScriptCountFromTheScenesActivation) {
+  const char* script = R"({"from_scene":"TestScene","events":[
+    {"frame":1,"type":"down","x":1,"y":1},
+    {"frame":3,"type":"up","x":2,"y":2}]})";
+  struct Case {
+    const char* name;
+    bool fromInsideAFrame;
+    int64_t firstFrame;  // the run's frame that is the script's frame 1
+  } cases[] = {{"loaded between frames 4 and 5", false, 5}, {"loaded during frame 4", true, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Get().Reset();
+    Load(script);
+    if (c.fromInsideAFrame) GameObject::Create("Loader")->AddComponent<SceneLoadProbe>()->atFrame = 4;
+    Frames(4);
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "nothing applies before the scene is active";
+    EXPECT_EQ(Input::scriptEventsLeft(), 2);
+    if (!c.fromInsideAFrame) {
+      ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
+    }
+    Frames(1);
+    ASSERT_EQ(Time::frameCount(), c.firstFrame);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    // A second activation of the same scene leaves the count where it is.
+    ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0)) << "frame 3 of the script";
+  }
+  // Another scene's activation does not start it.
+  Runtime::Get().Reset();
+  Load(R"({"from_scene":"Elsewhere","events":[{"frame":1,"type":"down","x":1,"y":1}]})");
+  ASSERT_TRUE(SceneManager::LoadScene("TestScene"));
+  Frames(3);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::scriptEventsLeft(), 1);
 }
 
 TEST_F(InputTest, WorldEventsLandWhereTheCameraPutsThem) {
@@ -120,6 +173,8 @@ TEST_F(InputTest, MalformedScriptsNameTheEvent) {
       {R"({"events":[{"frame":1,"type":"move","x":1,"y":1,"extra":true}]})", "event 0: unknown field \"extra\""},
       {R"({"events":[{"frame":1,"type":"keydown","key":"F13"}]})", "event 0: unknown key"},
       {R"({"events":[{"frame":1,"type":"keyup","key":"Escape"}]})", "event 0: key released"},
+      {R"({"from_scene":"","events":[]})", "\"from_scene\" must name a scene"},
+      {R"({"from_scene":3,"events":[]})", "\"from_scene\" must name a scene"},
   };
   Load(R"({"events":[{"frame":1,"type":"move","x":5,"y":5}]})");
   for (const auto& c : cases) {
