@@ -23,6 +23,7 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 

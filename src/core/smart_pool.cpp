@@ -4,6 +4,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 
 ENGINE_DEFINE_COMPONENT(PoolIdentify, engine::Component)
 ENGINE_DEFINE_COMPONENT(SmartPool, engine::Component)

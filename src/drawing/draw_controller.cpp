@@ -8,6 +8,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 #include "sound/sound_manager.h"
 

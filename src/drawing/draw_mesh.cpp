@@ -6,6 +6,7 @@
 #include "drawing/freeze_moving.h"
 #include "platform/render/mesh.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace DrawMesh {
 

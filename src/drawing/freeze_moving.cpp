@@ -2,6 +2,7 @@
 
 #include "drawing/draw_controller.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/math.h"
 
 namespace DrawMesh {
 

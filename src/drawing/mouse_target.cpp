@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics2d.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace DrawMesh {
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 using engine::GameObject;

@@ -7,6 +7,7 @@
 #include "level/game_play_manager.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 ENGINE_DEFINE_COMPONENT(LevelController, engine::Component, posCam, posStartMotor, flagObject, directionRotate,

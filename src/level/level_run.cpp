@@ -8,6 +8,7 @@
 #include "level/moto_controller.h"
 #include "platform/runtime/run_report.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace level {
 

@@ -5,6 +5,7 @@
 #include "level/moto_controller.h"
 #include "level/wheels.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 using engine::Rigidbody2D;

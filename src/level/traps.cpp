@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 

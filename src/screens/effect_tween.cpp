@@ -6,6 +6,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_tweens.h"
 
 using engine::Ease;

@@ -14,6 +14,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/transform.h"
 #include "screens/button_call_back.h"
 #include "screens/game_play_ui.h"
 #include "screens/screen_ads.h"

@@ -8,6 +8,7 @@
 #include "core/game_manager.h"
 #include "data/load_resources_controller.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/store/prefs.h"
 #include "screens/button_call_back.h"
 #include "screens/screen_ads.h"

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 ENGINE_DEFINE_COMPONENT(TimeValid, engine::Component, time, currentTime, maxTime, isEnd)
 

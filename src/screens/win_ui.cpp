@@ -6,6 +6,7 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_tweens.h"
 #include "screens/button_call_back.h"

@@ -10,6 +10,7 @@
 #include "platform/render/debug_draw.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 namespace {

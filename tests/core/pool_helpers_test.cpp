@@ -9,6 +9,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 using namespace engine;
 

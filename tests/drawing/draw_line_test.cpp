@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "platform/physics/box_collider2d.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace drawtest {
 namespace {

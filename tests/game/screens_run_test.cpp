@@ -6,6 +6,7 @@
 #include "ads/ads_startup.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 #include "screens/screens_fixture.h"
 
 namespace {

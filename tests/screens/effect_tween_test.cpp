@@ -9,6 +9,7 @@
 #include "core/smart_pool.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 #include "screens/effect_tween.h"

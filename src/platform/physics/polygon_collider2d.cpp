@@ -4,6 +4,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 
 namespace engine {
 

@@ -6,6 +6,8 @@
 #include "platform/physics/pose.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

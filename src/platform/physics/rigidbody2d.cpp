@@ -9,6 +9,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

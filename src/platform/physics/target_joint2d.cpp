@@ -9,6 +9,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include "platform/physics/pose.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

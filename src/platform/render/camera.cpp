@@ -5,6 +5,8 @@
 
 #include "platform/render/screen.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

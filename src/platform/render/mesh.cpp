@@ -6,6 +6,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

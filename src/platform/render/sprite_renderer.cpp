@@ -1,6 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

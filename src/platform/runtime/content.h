@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 // Object trees built from templates, and clones of live trees.
 namespace engine {

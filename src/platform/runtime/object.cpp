@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_lifecycle.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 
@@ -340,6 +341,13 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   scene.Adopt(std::move(go));
   if (parent) raw->transform_->SetParent(parent, false);
   return raw;
+}
+
+size_t GameObject::ChildCount() const { return transform_->children().size(); }
+GameObject& GameObject::Child(size_t i) const { return transform_->children()[i]->gameObject(); }
+const GameObject* GameObject::ParentObject() const {
+  const Transform* p = transform_->parent();
+  return p ? &p->gameObject() : nullptr;
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -1,12 +1,13 @@
 #pragma once
 // Scene objects: their layers, components and trees, destruction, and lookups over the loaded
-// scenes. Scenes themselves are in scene.h; field codecs and the defining macros in codecs.h.
+// scenes. Transforms (positions, parents) are in transform.h, scenes in scene.h, field codecs and
+// the defining macros in codecs.h.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/component.h"
-#include "platform/runtime/transform.h"
 
 namespace engine {
 
@@ -74,8 +75,8 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Transform* ch : transform_->children())
-      if (T* t = ch->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    for (size_t i = 0, n = ChildCount(); i < n; i++)
+      if (T* t = Child(i).GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
@@ -86,8 +87,8 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    for (const GameObject* o = this; o; o = o->ParentObject())
+      if (T* c = o->GetComponent<T>()) return c;
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -106,6 +107,10 @@ class GameObject : public Object {
   friend class Component;
   friend class ObjectLayer;
   void Attach(std::unique_ptr<Component> c);
+  // The tree through the transform, for the lookups above (which then need no transform.h).
+  size_t ChildCount() const;
+  GameObject& Child(size_t i) const;
+  const GameObject* ParentObject() const;
   // Wakes the component if its object is active and makes it live or not, as its state asks.
   void RefreshComponent(Component& c);
   template <class T>
@@ -113,7 +118,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
-    for (Transform* ch : transform_->children()) ch->gameObject().CollectInChildren<T>(out, includeInactive);
+    for (size_t i = 0, n = ChildCount(); i < n; i++) Child(i).CollectInChildren<T>(out, includeInactive);
   }
 
   std::vector<std::unique_ptr<Component>> components_;

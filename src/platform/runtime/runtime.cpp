@@ -8,6 +8,7 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

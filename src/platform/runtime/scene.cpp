@@ -7,6 +7,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime_lifecycle.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

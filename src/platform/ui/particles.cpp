@@ -8,6 +8,7 @@
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/graphic.h"
 
 namespace engine {

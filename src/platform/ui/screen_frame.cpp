@@ -6,6 +6,7 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/ui_system.h"
 

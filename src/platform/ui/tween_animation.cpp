@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

@@ -14,6 +14,7 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

@@ -15,6 +15,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

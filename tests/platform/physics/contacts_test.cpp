@@ -5,6 +5,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

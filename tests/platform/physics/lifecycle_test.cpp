@@ -6,6 +6,7 @@
 #include "physics_fixture.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

@@ -5,6 +5,7 @@
 #include "platform/render/mesh.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "render_fixture.h"
 
 using namespace engine;

@@ -11,6 +11,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

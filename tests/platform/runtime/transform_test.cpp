@@ -3,6 +3,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

@@ -2,6 +2,7 @@
 
 #include "platform/input/input.h"
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "ui_fixture.h"
 
 using namespace engine;

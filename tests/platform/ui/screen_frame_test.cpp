@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/screen_frame.h"
 #include "ui_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/scroll_list.h"
 #include "ui_fixture.h"
 
