@@ -1,6 +1,7 @@
-// Every level is played headless with its recorded solution and must be won; with only a short dash
-// drawn away from it, it must be lost; and the solution shifted by 0.1 in each of the four
-// directions must still win at least three times out of four.
+// Every level is played headless with its recorded solution and must be won, and the bike rides on
+// past the flag without crashing until the win window would hide it; with only a short dash drawn
+// away from it, it must be lost; and the solution shifted by 0.1 in each of the four directions must
+// still win at least three times out of four.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -64,23 +65,32 @@ engine::Json DashScript(const engine::Json& dash, int firstFrame) {
   return {{"from_scene", "GamePlay"}, {"events", ev}};
 }
 
-level::LevelOutcome Play(int level, const engine::Json& script) {
+// `crashedAfterWin`, when given: whether the bike died in the 1.5 s after a win, before the win
+// window hides it (a crash there sounds the explosion over the win).
+level::LevelOutcome Play(int level, const engine::Json& script, bool* crashedAfterWin = nullptr) {
   gametest::GameSession s;
   if (!s.Start(level, script.dump())) {
     ADD_FAILURE() << "level " << level << " was not set up " << s.error;
     return level::LevelOutcome::None;
   }
-  return s.RunUntilEnd();
+  const level::LevelOutcome outcome = s.RunUntilEnd();
+  if (crashedAfterWin && outcome == level::LevelOutcome::Win) {
+    engine::Runtime::Get().StepFrames(90);
+    *crashedAfterWin = s.Bike()->death;
+  }
+  return outcome;
 }
 
 class Replay : public ::testing::TestWithParam<LevelCase> {};
 
-TEST_P(Replay, SolutionWinsADashLosesAndSmallShiftsMostlyWin) {
+TEST_P(Replay, SolutionWinsAndRidesOnADashLosesAndSmallShiftsMostlyWin) {
   const LevelCase& c = GetParam();
   ASSERT_FALSE(c.solution.is_discarded());
   {
     engine::LogCapture log;
-    EXPECT_EQ(Play(c.level, c.solution), level::LevelOutcome::Win) << "the recorded solution";
+    bool crashed = true;
+    EXPECT_EQ(Play(c.level, c.solution, &crashed), level::LevelOutcome::Win) << "the recorded solution";
+    EXPECT_FALSE(crashed) << "the road goes on past the flag";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the level plays without errors";
   }
   const int firstFrame = c.solution["events"][0]["frame"].get<int>();

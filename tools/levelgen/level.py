@@ -11,6 +11,13 @@ FIRST_FRAME = 30
 PEN_STEP = 0.12
 HOLD_FRAMES = 8
 
+# Past the flag the bike drives on until the win window hides it (1.5 s of real time, about 8 units at
+# its top speed): the road runs on out of sight, so a won ride never ends by falling off the level.
+# It starts inside the last ground piece, beyond the view's right edge (about x 5).
+RUN_OUT_X0 = 5.5
+RUN_OUT_X1 = 24.0
+RUN_OUT_DEPTH = 1.0
+
 
 class Level:
     def __init__(self, number, start, flag, stroke, cam=(0.0, 0.5), tutorial=False, seed=None, backdrop="hills"):
@@ -22,6 +29,7 @@ class Level:
         self.tutorial = tutorial
         self.seed = seed if seed is not None else number * 7 + 3
         self.grounds = []
+        self.edge_kind = "earth"
         self.boxes = []
         self.traps = []
         self.decor = []
@@ -32,7 +40,18 @@ class Level:
     # ---- Building.
     def ground(self, poly, kind="earth"):
         self.grounds.append(ground("G%d" % len(self.grounds), poly, kind, seed=self.seed + len(self.grounds)))
+        if max(x for x, _ in poly) >= RUN_OUT_X0:
+            self.edge_kind = kind
         return self
+
+    def run_out(self):
+        """The road beyond the view's right edge, level with the flag's foot."""
+        y = self.flag[1]
+        poly = [(RUN_OUT_X0, y - RUN_OUT_DEPTH), (RUN_OUT_X1, y - RUN_OUT_DEPTH), (RUN_OUT_X1, y), (RUN_OUT_X0, y)]
+        road = ground("RunOut", poly, self.edge_kind, seed=self.seed + 97)
+        # Out of sight: no dirt spots.
+        road["children"] = [c for c in road.get("children", []) if not c["name"].startswith("Spot")]
+        return road
 
     def no_draw(self, x0, y0, x1, y1):
         self.boxes.append(no_draw("B%d" % len(self.boxes), x0, y0, x1, y1))
@@ -49,14 +68,14 @@ class Level:
 
     # ---- Output.
     def template(self):
-        # The view is about 10 units wide: centred between the bike's tail and the flag's banner.
+        # The view is about 11 units wide (the game scene camera): centred between the bike's tail and the flag's banner.
         cam_x = round(((self.start[0] - 0.9) + (self.flag[0] + 0.65)) / 2, 2)
         cam = node("Camera", pos=(cam_x, self.cam[1], -10))
         start = node("Start", pos=self.start)
         children = [cam, start, flag(self.flag), hint(self.stroke)]
         if self.tutorial:
             children.append(tutorial(self.stroke))
-        children.append(node("Ground", children=self.grounds))
+        children.append(node("Ground", children=self.grounds + [self.run_out()]))
         if self.boxes:
             children.append(node("NoDraw", children=self.boxes))
         if self.traps:

@@ -51,7 +51,9 @@ void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
   triangles_.assign(t.begin(), t.end());
 }
 
-void Mesh::RecalculateNormals() {
+const std::vector<Vector3>& Mesh::normals() const {
+  if (!normalsPending_) return normals_;
+  normalsPending_ = false;
   normals_.assign(vertices_.size(), Vector3(0));
   for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
     int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
@@ -67,6 +69,7 @@ void Mesh::RecalculateNormals() {
     float len = glm::length(n);
     n = len > 0 ? n / len : Vector3(0);
   }
+  return normals_;
 }
 
 const TypeDesc& Codec<std::shared_ptr<Mesh>>::Desc() {

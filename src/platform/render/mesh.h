@@ -26,19 +26,22 @@ class Mesh {
   // (logged) and the mesh keeps no triangles.
   void SetTriangles(const std::vector<int>& triangles, int submesh);
   // Per-vertex normals: the normalised sum of the normals of the triangles that use the vertex.
-  void RecalculateNormals();
+  // Worked out when they are next read (of the mesh as it is then): the 2D renderer never reads
+  // them, and a stroke asks for them at every point it grows.
+  void RecalculateNormals() { normalsPending_ = true; }
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<Vector2>& uv() const { return uv_; }
   const std::vector<int>& triangles() const { return triangles_; }
-  const std::vector<Vector3>& normals() const { return normals_; }
+  const std::vector<Vector3>& normals() const;
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
  private:
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;
   std::vector<int> triangles_;
-  std::vector<Vector3> normals_;
+  mutable std::vector<Vector3> normals_;
+  mutable bool normalsPending_ = false;
   bool dynamic_ = false;
 };
 
