@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/csv_tools.h"
+#include "platform/runtime/codecs.h"
 
 namespace benchrecords {
 

@@ -22,6 +22,8 @@
 #include "platform/physics/wheel_joint2d.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 using namespace engine;
 

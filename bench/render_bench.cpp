@@ -6,6 +6,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/transform.h"
 
 using namespace engine;
 

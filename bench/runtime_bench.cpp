@@ -1,16 +1,19 @@
 // Frame overhead of the runtime against a plain loop of virtual calls, template instantiation, and a
 // scene change that tears down many objects.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
 
 using namespace engine;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/codecs.h"
 #include "platform/store/json_utility.h"
 #include "platform/store/prefs.h"
 #include "platform/store/scrambled_store.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/singleton.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"

@@ -1,6 +1,7 @@
 #include "ads/ads_demo_script.h"
 
 #include "ads/ads_manager.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 ENGINE_DEFINE_COMPONENT(AdsDemoScript, engine::Component)

@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "core/utility_game.h"
 #include "platform/device/toast.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
 

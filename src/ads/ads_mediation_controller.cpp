@@ -8,6 +8,7 @@
 #include "ads/tessary_app_settings.h"
 #include "core/singleton.h"
 #include "platform/device/application.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sdk/mediation_sdk.h"

@@ -6,6 +6,7 @@
 #include "analytics/remote_config_handler.h"
 #include "core/utility_game.h"
 #include "platform/device/application.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/singleton.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/runtime.h"
 

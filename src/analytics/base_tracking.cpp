@@ -1,6 +1,7 @@
 #include "analytics/base_tracking.h"
 
 #include "core/game_manager.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
 #include "platform/sdk/analytics_panel.h"

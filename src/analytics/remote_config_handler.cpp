@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/date_time.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"

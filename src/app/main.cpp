@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "ads/ads_startup.h"
 #include "app/content_folder.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/user_properties.h"
+#include "platform/runtime/codecs.h"
 
 ENGINE_DEFINE_RECORD(DataCreatePlayer, createdTimestamp, lastTimeLogin, interstitialAds, numberAds, isRemoveAds,
                      Segment, currentSkinSelected, currentTrailSelected, inventoryNew)

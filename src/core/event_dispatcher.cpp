@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 ENGINE_DEFINE_COMPONENT(EventDispatcher, engine::Component)

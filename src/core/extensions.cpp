@@ -1,6 +1,7 @@
 #include "core/extensions.h"
 
 #include "platform/runtime/time.h"
+#include "platform/ui/widgets.h"
 
 using engine::Routine;
 
@@ -47,4 +48,10 @@ engine::Coroutine Extensions::StartDelayMethodRealTimeExtraCondition(engine::Com
 engine::Coroutine Extensions::StartDelayMethodFrameCount(engine::Component* target, uint32_t frameCount,
                                                          std::function<void()> callback) {
   return target->StartCoroutine(DelayFrame(frameCount, std::move(callback)));
+}
+
+void Extension::AddListener(engine::Button* button, std::function<void()> callback, const std::string& /*buttonName*/) {
+  button->onClick.AddListener([callback] {
+    if (callback) callback();
+  });
 }

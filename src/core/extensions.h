@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <ranges>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/object.h"
-#include "platform/ui/widgets.h"
+
+namespace engine {
+class Button;
+}
 
 class Extensions {
  public:
@@ -59,11 +63,7 @@ class Extension {
     return dynamic_cast<T*>(component);
   }
   // Adds a click handler that calls `callback` when it is set.
-  static void AddListener(engine::Button* button, std::function<void()> callback, const std::string& /*buttonName*/) {
-    button->onClick.AddListener([callback] {
-      if (callback) callback();
-    });
-  }
+  static void AddListener(engine::Button* button, std::function<void()> callback, const std::string& buttonName);
   static void PlayClick(const std::function<void()>& callback, const std::string& /*buttonName*/) {
     if (callback) callback();
   }

@@ -4,8 +4,10 @@
 #include "core/user_properties.h"
 #include "core/utility_game.h"
 #include "platform/device/application.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/text.h"
 #include "platform/store/scrambled_store.h"
 

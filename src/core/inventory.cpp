@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/runtime/codecs.h"
+
 ENGINE_DEFINE_RECORD(ItemInventory, type, idItem)
 ENGINE_DEFINE_DERIVED_RECORD(ItemResources, ItemInventory, value)
 ENGINE_DEFINE_DERIVED_RECORD(ItemArtifact, ItemInventory, idOnInventory, fragment, level)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/enum_text.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/text.h"
 
 ENGINE_DEFINE_RECORD(ItemBase, type, id)

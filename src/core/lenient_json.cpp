@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <utility>
@@ -111,4 +112,14 @@ Json LenientJson::Conform(const engine::TypeDesc& desc, const Json& j) {
     }
     default: return j;
   }
+}
+
+void LenientJson::Read(const engine::TypeInfo& info, void* out, const Json& j) {
+  std::string error;
+  if (!engine::ReadRecord(info, out, Conform(info, j), error))
+    throw engine::JsonError(std::string("JSON of ") + info.name + ": " + error);
+}
+
+void LenientJson::Read(const engine::TypeInfo& info, void* out, std::string_view text) {
+  Read(info, out, engine::detail::Parse(text));
 }

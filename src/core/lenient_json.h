@@ -22,16 +22,19 @@ class LenientJson {
   // A fresh record; throws engine::JsonError with the reason when the text cannot be read.
   template <engine::Reflected T>
   static T FromJson(std::string_view text) {
-    return FromValue<T>(engine::detail::Parse(text));
+    T out{};
+    Read(T::StaticType(), &out, text);
+    return out;
   }
   template <engine::Reflected T>
   static T FromValue(const engine::Json& j) {
     T out{};
-    std::string error;
-    if (!engine::FromJson(Conform(T::StaticType(), j), out, error))
-      throw engine::JsonError(std::string("JSON of ") + T::StaticType().name + ": " + error);
+    Read(T::StaticType(), &out, j);
     return out;
   }
+  // The same by field table, into a fresh record at `out`; throws engine::JsonError.
+  static void Read(const engine::TypeInfo& info, void* out, const engine::Json& j);
+  static void Read(const engine::TypeInfo& info, void* out, std::string_view text);
   // The same without exceptions: false (and the reason) leaves `out` unchanged.
   template <engine::Reflected T>
   static bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {

@@ -1,5 +1,8 @@
 #include "core/save_kit.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/text.h"
 #include "platform/store/atomic_file.h"
@@ -38,6 +41,23 @@ std::string ReadText(const std::filesystem::path& file) {
 std::filesystem::path InDataFolder(const std::string& path) {
   std::filesystem::path p(path);
   return p.is_absolute() ? p : engine::DataFolder() / p;
+}
+
+void ReadListWrapper(std::string_view json, const engine::TypeInfo& info, const std::function<void*()>& append) {
+  engine::Json j = engine::detail::Parse(json);
+  if (!j.is_object()) throw engine::JsonError("JSON list wrapper: expected an object");
+  auto items = j.find("Items");
+  if (items == j.end() || items->is_null()) return;
+  if (!items->is_array()) throw engine::JsonError("JSON list wrapper: \"Items\" is not an array");
+  for (const engine::Json& e : *items) LenientJson::Read(info, append(), e);
+}
+
+std::string WriteListWrapper(const engine::TypeInfo& info, size_t count, const std::function<const void*(size_t)>& at,
+                             bool prettyPrint) {
+  engine::Json wrapper = engine::Json::object();
+  wrapper["Items"] = engine::Json::array();
+  for (size_t i = 0; i < count; i++) wrapper["Items"].push_back(engine::WriteFields(info, at(i)));
+  return engine::detail::Dump(wrapper, prettyPrint);
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 // number throws, with no partial result.
 // Every file is written atomically (a temporary file, then a rename).
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ void WriteText(const std::filesystem::path& file, std::string_view text);  // th
 std::string ReadText(const std::filesystem::path& file);                   // throws SaveKitError
 // `path` joined to the data folder, unless it is absolute.
 std::filesystem::path InDataFolder(const std::string& path);
+// The list wrapper by field table, behind JsonHelper: `append` adds a fresh record to the list and
+// gives its address; `at` gives the address of record i. Both throw engine::JsonError.
+void ReadListWrapper(std::string_view json, const engine::TypeInfo& info, const std::function<void*()>& append);
+std::string WriteListWrapper(const engine::TypeInfo& info, size_t count, const std::function<const void*(size_t)>& at,
+                             bool prettyPrint);
 }  // namespace detail
 
 class JsonHelper {
@@ -33,21 +39,14 @@ class JsonHelper {
   // members of the wrapper are ignored and an absent "Items" is an empty list.
   template <engine::Reflected T>
   static std::vector<T> FromJson(std::string_view json) {
-    engine::Json j = engine::detail::Parse(json);
-    if (!j.is_object()) throw engine::JsonError("JSON list wrapper: expected an object");
     std::vector<T> out;
-    auto items = j.find("Items");
-    if (items == j.end() || items->is_null()) return out;
-    if (!items->is_array()) throw engine::JsonError("JSON list wrapper: \"Items\" is not an array");
-    for (const engine::Json& e : *items) out.push_back(LenientJson::FromValue<T>(e));
+    detail::ReadListWrapper(json, T::StaticType(), [&out]() -> void* { return &out.emplace_back(); });
     return out;
   }
   template <engine::Reflected T>
   static std::string ToJson(const std::vector<T>& array, bool prettyPrint = false) {
-    engine::Json wrapper = engine::Json::object();
-    wrapper["Items"] = engine::Json::array();
-    for (const T& v : array) wrapper["Items"].push_back(engine::ToJson(v));
-    return engine::detail::Dump(wrapper, prettyPrint);
+    return detail::WriteListWrapper(
+        T::StaticType(), array.size(), [&array](size_t i) -> const void* { return &array[i]; }, prettyPrint);
   }
 };
 

@@ -1,3 +1,5 @@
 #include "core/skin_item.h"
 
+#include "platform/runtime/codecs.h"
+
 ENGINE_DEFINE_RECORD(DataSkin, id, name, type)

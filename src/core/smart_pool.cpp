@@ -1,7 +1,10 @@
 #include "core/smart_pool.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 
 ENGINE_DEFINE_COMPONENT(PoolIdentify, engine::Component)
 ENGINE_DEFINE_COMPONENT(SmartPool, engine::Component)

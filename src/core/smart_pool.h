@@ -7,6 +7,7 @@
 
 #include "core/singleton.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/math.h"
 
 class Pool {
  public:

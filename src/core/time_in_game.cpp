@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/text.h"
 
 ENGINE_DEFINE_RECORD(TimeInGame, Day, Month, Year, Minutes, Hours, Second)

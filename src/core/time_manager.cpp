@@ -5,6 +5,7 @@
 
 #include "core/http_date.h"
 #include "platform/net/http.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 

@@ -6,6 +6,7 @@
 
 #include "data/cell_parse.h"
 #include "data/data_error.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
 

@@ -2,6 +2,7 @@
 
 #include "data/cell_parse.h"
 #include "data/csv_reader.h"
+#include "platform/runtime/codecs.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "data/data_skin.h"
 #include "data/sound_data.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/codecs.h"
 
 std::shared_ptr<SkinData> LoadResourcesController::LoadSkinData() {
   return Load<SkinData>(ResourcesFolderPath::FOLDER_CONFIGURATION, "SkinData");

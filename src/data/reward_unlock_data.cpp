@@ -3,6 +3,7 @@
 #include "data/cell_parse.h"
 #include "data/csv_reader.h"
 #include "data/data_error.h"
+#include "platform/runtime/codecs.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "data/sound_data.h"
 
 #include "platform/audio/audio_clip.h"
+#include "platform/runtime/codecs.h"
 
 ENGINE_DEFINE_RECORD(SoundElement, soundName, audioType, clip, volume, loop, persist, fadeInSeconds,
                      fadeOutSeconds)

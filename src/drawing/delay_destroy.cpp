@@ -1,6 +1,7 @@
 #include "drawing/delay_destroy.h"
 
 #include "drawing/draw_controller.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
 
 namespace DrawMesh {

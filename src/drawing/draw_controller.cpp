@@ -5,8 +5,10 @@
 #include "drawing/draw_play.h"
 #include "drawing/stroke_outline.h"
 #include "platform/input/input.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 #include "sound/sound_manager.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
+#include "platform/runtime/codecs.h"
 
 namespace DrawMesh {
 

@@ -5,6 +5,8 @@
 #include "drawing/delay_destroy.h"
 #include "drawing/freeze_moving.h"
 #include "platform/render/mesh.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace DrawMesh {
 

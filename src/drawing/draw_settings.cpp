@@ -1,5 +1,7 @@
 #include "drawing/draw_settings.h"
 
+#include "platform/runtime/codecs.h"
+
 namespace DrawMesh {
 
 ENGINE_DEFINE_RECORD(DrawSettings, drawMeshMode, overlapType, cantDrawLayers, drawingMeshLayer, drawedMeshLayer,

@@ -1,6 +1,8 @@
 #include "drawing/freeze_moving.h"
 
 #include "drawing/draw_controller.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/math.h"
 
 namespace DrawMesh {
 

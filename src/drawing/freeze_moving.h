@@ -3,6 +3,7 @@
 // event and gets back its type and velocities when the stroke ends.
 #include "drawing/freezing_listener.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/runtime/math.h"
 
 namespace DrawMesh {
 

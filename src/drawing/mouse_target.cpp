@@ -1,6 +1,8 @@
 #include "drawing/mouse_target.h"
 
 #include "platform/physics/physics2d.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 
 namespace DrawMesh {
 

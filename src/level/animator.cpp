@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 ENGINE_DEFINE_RECORD(AnimatorState, name, localPosition, angle, bobHeight, bobPeriod)
 ENGINE_DEFINE_COMPONENT(Animator, engine::Component, states, defaultState)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 struct AnimatorState {

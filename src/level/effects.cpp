@@ -1,5 +1,6 @@
 #include "level/effects.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/ui/particles.h"
 
 ENGINE_DEFINE_COMPONENT(PlayOnShow, engine::Component)

@@ -10,8 +10,11 @@
 #include "level/moto_controller.h"
 #include "platform/device/application.h"
 #include "platform/device/vibration.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 using engine::GameObject;

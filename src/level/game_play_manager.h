@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/math.h"
 
 class MotoController;
 

@@ -5,7 +5,9 @@
 #include "core/extensions.h"
 #include "core/player_prefabs.h"
 #include "level/game_play_manager.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 ENGINE_DEFINE_COMPONENT(LevelController, engine::Component, posCam, posStartMotor, flagObject, directionRotate,

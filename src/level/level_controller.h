@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/physics/box_collider2d.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 class LevelController : public engine::Component {

@@ -1,12 +1,14 @@
 #include "level/level_run.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/singleton.h"
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
 #include "platform/runtime/run_report.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace level {
 

@@ -13,7 +13,9 @@
 #include "level/wheels.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 using engine::Vector3;

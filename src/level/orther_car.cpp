@@ -4,6 +4,8 @@
 #include "level/game_play_manager.h"
 #include "level/moto_controller.h"
 #include "level/wheels.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 using engine::Rigidbody2D;

@@ -1,5 +1,8 @@
 #include "level/traps.h"
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "sound/sound_manager.h"
 

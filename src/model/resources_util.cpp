@@ -4,6 +4,7 @@
 #include "core/enum_text.h"
 #include "core/event_dispatcher.h"
 #include "core/game_manager.h"
+#include "platform/runtime/codecs.h"
 
 ENGINE_DEFINE_COMPONENT(ResourcesUtil, engine::Component)
 

@@ -1,6 +1,7 @@
 #include "screens/cheat_tools.h"
 
 #include "core/player_prefabs.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/time.h"

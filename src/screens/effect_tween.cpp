@@ -3,7 +3,10 @@
 #include <glm/geometric.hpp>
 
 #include "core/smart_pool.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_tweens.h"
 
 using engine::Ease;

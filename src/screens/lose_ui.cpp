@@ -2,6 +2,8 @@
 
 #include "core/extensions.h"
 #include "core/player_prefabs.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "screens/button_call_back.h"
 #include "screens/screen_ads.h"

@@ -1,5 +1,6 @@
 #include "screens/screens_common.h"
 
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_tweens.h"

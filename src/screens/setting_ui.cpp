@@ -1,6 +1,7 @@
 #include "screens/setting_ui.h"
 
 #include "core/player_prefabs.h"
+#include "platform/runtime/codecs.h"
 #include "platform/tween/tween.h"
 #include "screens/button_call_back.h"
 #include "sound/sound_manager.h"

@@ -7,6 +7,8 @@
 #include "core/extensions.h"
 #include "core/game_manager.h"
 #include "data/load_resources_controller.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/store/prefs.h"
 #include "screens/button_call_back.h"
 #include "screens/screen_ads.h"

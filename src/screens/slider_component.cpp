@@ -1,5 +1,7 @@
 #include "screens/slider_component.h"
 
+#include "platform/runtime/codecs.h"
+
 ENGINE_DEFINE_COMPONENT(SliderComponent, engine::Component, _slider)
 
 void SliderComponent::Reset() { _slider = GetComponent<engine::Slider>(); }

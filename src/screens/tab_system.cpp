@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "screens/button_call_back.h"
 #include "screens/screen_ads.h"
 

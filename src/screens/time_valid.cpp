@@ -1,6 +1,8 @@
 #include "screens/time_valid.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 ENGINE_DEFINE_COMPONENT(TimeValid, engine::Component, time, currentTime, maxTime, isEnd)
 

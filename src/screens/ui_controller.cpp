@@ -1,6 +1,7 @@
 #include "screens/ui_controller.h"
 
 #include "level/level_screens.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/ui/ui_system.h"
 #include "screens/game_play_ui.h"

@@ -2,9 +2,11 @@
 
 #include "core/extensions.h"
 #include "core/player_prefabs.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_tweens.h"
 #include "screens/button_call_back.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "sound/sound_manager.h"
 
 namespace Parlow::Sound {

@@ -5,6 +5,7 @@
 #include "core/player_prefabs.h"
 #include "core/utility_game.h"
 #include "data/load_resources_controller.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/store/prefs.h"

@@ -2,6 +2,7 @@
 // A fresh runtime, stores and SDK script for the ad layer, a fake wall clock, and the services the
 // ad layer talks to, brought up as the start-up brings them up.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <string>

@@ -1,6 +1,8 @@
 // The ad service: the interstitial cooldown, one start of the services, the banner choice and its
 // fallback, the collapsible banner's request ids, the medium rectangle, and remote values that do
 // not parse.
+#include <nlohmann/json.hpp>
+
 #include "ads/admob_manager.h"
 #include "ads_fixture.h"
 #include "platform/sdk/attribution_sdk.h"

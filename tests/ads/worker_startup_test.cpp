@@ -5,6 +5,7 @@
 
 #include "ads_fixture.h"
 #include "core/startup/scene_load_data.h"
+#include "platform/runtime/scene.h"
 #include "platform/sdk/consent_platform.h"
 #include "platform/store/scrambled_store.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh runtime, an empty data folder and a script whose answers arrive on the main thread in
 // the next frame; helpers to read what the analytics stand-in received.
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <utility>

@@ -1,6 +1,7 @@
 // Remote configuration: defaults until activation, each fetch outcome, typed reads, and the
 // interstitial interval handed to the ad service.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <optional>

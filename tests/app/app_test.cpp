@@ -2,6 +2,8 @@
 // broken content and data folders, and where it finds its content.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>

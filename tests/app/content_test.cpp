@@ -1,6 +1,7 @@
 // Every template and scene the game ships parses with the types the game registers: a component type
 // that a library leaves out of its Register<Name>Types() shows here, named with its file.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "platform/runtime/content.h"
+#include "platform/runtime/template.h"
 #include "support/runtime_fixture.h"
 
 namespace fs = std::filesystem;

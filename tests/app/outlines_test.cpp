@@ -9,6 +9,8 @@
 #include "platform/physics/polygon_collider2d.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/renderer.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh runtime with the repository's content and an empty data folder of its own.
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "core/event_dispatcher.h"
 #include "core/extensions.h"
 #include "core_fixture.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 

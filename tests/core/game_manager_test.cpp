@@ -4,6 +4,7 @@
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "platform/device/application.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/store/json_utility.h"
 

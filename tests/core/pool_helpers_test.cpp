@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 
@@ -7,6 +8,8 @@
 #include "core_fixture.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 using namespace engine;
 

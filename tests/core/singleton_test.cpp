@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/scene.h"
 #include "support/runtime_fixture.h"
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "core/utility_game.h"
 #include "core_fixture.h"
 #include "model/resources_util.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 #include "platform/sdk/consent_platform.h"

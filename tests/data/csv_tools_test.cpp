@@ -4,6 +4,7 @@
 
 #include "data/data_skin.h"
 #include "data/serializable_dictionary.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 using Parlow::CsvTools::CSVSerializer;

@@ -7,6 +7,7 @@
 #include "data/reward_unlock_data.h"
 #include "data/sound_data.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/runtime/codecs.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "data/data_skin.h"
 #include "data/sound_data.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/scene.h"
 #include "support/runtime_fixture.h"
 

@@ -21,6 +21,7 @@
 #include "data/data_skin.h"
 #include "data/sound_data.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/text.h"
 #include "platform/store/json_utility.h"
 #include "platform/store/prefs.h"

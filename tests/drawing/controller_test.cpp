@@ -4,6 +4,7 @@
 #include "drawing/freeze_moving.h"
 #include "drawing_fixture.h"
 #include "platform/physics/box_collider2d.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 #include "sound/sound_manager.h"

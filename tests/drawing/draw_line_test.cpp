@@ -1,7 +1,11 @@
 // The simple line drawers: when a line starts, when a segment is refused, when a line is dropped.
+#include <nlohmann/json.hpp>
+
 #include "drawing/draw_line.h"
 #include "drawing_fixture.h"
 #include "platform/physics/box_collider2d.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace drawtest {
 namespace {

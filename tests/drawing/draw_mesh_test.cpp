@@ -3,6 +3,7 @@
 #include "drawing/freeze_moving.h"
 #include "drawing/stroke_outline.h"
 #include "drawing_fixture.h"
+#include "platform/runtime/transform.h"
 
 namespace drawtest {
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 #include "sound/sound_test_fixture.h"
 

@@ -3,6 +3,7 @@
 #include "drawing/freeze_moving.h"
 #include "drawing_fixture.h"
 #include "platform/physics/box_collider2d.h"
+#include "platform/runtime/transform.h"
 
 namespace drawtest {
 namespace {

@@ -2,6 +2,7 @@
 #include "drawing/freeze_moving.h"
 #include "drawing_fixture.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace drawtest {
 namespace {

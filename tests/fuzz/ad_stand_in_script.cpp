@@ -3,6 +3,7 @@
 // crash, whatever its values say.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/runtime/log.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/csv_tools.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace fuzzrecords {

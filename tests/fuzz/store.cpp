@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/codecs.h"
 #include "platform/store/byte_text.h"
 #include "platform/store/json_utility.h"
 #include "platform/store/store_file.h"

@@ -2,12 +2,15 @@
 // must instantiate without crashing.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "inkbike_linked_types.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/template.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // away from it, it must be lost; and the solution shifted by 0.1 in each of the four directions must
 // still win at least three times out of four.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -5,6 +5,8 @@
 
 #include "ads/ads_startup.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 #include "screens/screens_fixture.h"
 
 namespace {

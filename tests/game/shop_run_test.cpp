@@ -18,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/store/temp_data_folder.h"
 #include "platform/ui/element.h"

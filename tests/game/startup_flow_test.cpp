@@ -2,6 +2,7 @@
 // whole start-up, then the game scene with the real screens and services. The end windows open on
 // real time after the decision, also with the game paused, and nothing logs an error on the way.
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ads/ads_startup.h"
 #include "platform/runtime/log.h"

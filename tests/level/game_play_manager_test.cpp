@@ -6,6 +6,7 @@
 #include "platform/device/application.h"
 #include "platform/device/vibration.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 using engine::Vector3;
 using leveltest::LevelTest;

@@ -9,6 +9,8 @@
 
 #include "platform/physics/rigidbody.h"
 #include "platform/render/polygon_renderer.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/particles.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"

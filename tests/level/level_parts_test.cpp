@@ -6,6 +6,7 @@
 #include "level_fixture.h"
 #include "platform/physics/circle_collider2d.h"
 #include "platform/physics/wheel_joint2d.h"
+#include "platform/runtime/transform.h"
 
 using engine::GameObject;
 using engine::Vector2;

@@ -9,6 +9,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 using engine::Vector3;
 using leveltest::LevelTest;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/base_level.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/object.h"
 #include "support/runtime_fixture.h"
 

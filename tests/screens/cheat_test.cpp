@@ -1,6 +1,7 @@
 // The cheat tools: five quick taps on the hidden control open the cheat window, which jumps to a
 // typed level and refuses anything but a level number of the game.
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "screens/cheat_tools.h"
 #include "screens_fixture.h"
 

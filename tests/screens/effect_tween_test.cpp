@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/smart_pool.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 #include "screens/effect_tween.h"

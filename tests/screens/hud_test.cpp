@@ -1,6 +1,7 @@
 // The HUD over a level of the game scene: its label and bar, its ad rules, the skip cap, the hint,
 // the shop button's slides, and nothing changing the level while a win or a loss is under way.
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "screens/setting_ui.h"
 #include "screens_fixture.h"
 

@@ -1,5 +1,6 @@
 // The lose window over the game scene: its set-up, the level-0 shortcut, the retry after an
 // interstitial from the second level on, and one retry per loss however often it is pressed.
+#include "platform/runtime/transform.h"
 #include "screens_fixture.h"
 
 using namespace screenstest;

@@ -1,5 +1,6 @@
 // The settings window: its two switches, stored at once and shown again after a restart, the tap
 // sound before each action, and the window's tweens played backwards at every opening.
+#include "platform/runtime/transform.h"
 #include "platform/store/prefs.h"
 #include "screens/button_call_back.h"
 #include "screens/setting_ui.h"

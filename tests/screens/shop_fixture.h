@@ -16,6 +16,7 @@
 #include "core/game_manager.h"
 #include "core/player_prefabs.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
 #include "platform/store/prefs.h"

@@ -5,6 +5,7 @@
 #include "core/utility_game.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/transform.h"
 #include "platform/store/scrambled_store.h"
 #include "level/game_play_manager.h"
 #include "level/level_controller.h"

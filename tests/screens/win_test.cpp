@@ -1,5 +1,6 @@
 // The win window over the game scene: the multiplier bands under the arrow, the rewards, the coin
 // flight and the continue into the preloaded next level, with or without an interstitial.
+#include "platform/runtime/transform.h"
 #include "screens_fixture.h"
 
 using namespace screenstest;

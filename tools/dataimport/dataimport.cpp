@@ -11,6 +11,7 @@
 #include "data/data_skin.h"
 #include "data/reward_unlock_data.h"
 #include "data/types.h"
+#include "platform/runtime/codecs.h"
 #include "platform/store/atomic_file.h"
 
 namespace fs = std::filesystem;

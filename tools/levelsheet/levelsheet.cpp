@@ -5,6 +5,7 @@
 // Run from anywhere: the content and the solutions are found from the source tree.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio_system.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>

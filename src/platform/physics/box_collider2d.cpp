@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/physics/physics_setting_codec.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/text.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/physics/collider2d.h"
+#include "platform/runtime/math.h"
 
 namespace engine {
 

@@ -7,7 +7,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

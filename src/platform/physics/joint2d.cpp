@@ -4,6 +4,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
 
 namespace engine {
 

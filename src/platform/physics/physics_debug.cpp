@@ -5,6 +5,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_setting_codec.h"
+#include "platform/runtime/codecs.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Reflection of physics settings, for the files that define the types holding them: read, written
 // and copied as the plain value, and the owner hears of it.
 #include "platform/physics/physics_setting.h"
-#include "platform/runtime/reflection.h"
+#include "platform/runtime/codecs.h"
 
 namespace engine {
 

@@ -13,6 +13,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 
 namespace engine {
 

@@ -4,7 +4,10 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #pragma once
 // A small 3D body for the rider's ragdoll: mass, velocity, gravity and forces; it moves its
 // transform each fixed step and touches nothing.
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 namespace engine {

@@ -6,8 +6,10 @@
 #include "platform/physics/physics_setting_codec.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -11,7 +11,9 @@
 #include "platform/physics/physics_material2d.h"
 #include "platform/physics/physics_setting.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 
 class b2Body;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pulls a point of the body (`anchor`, local) toward a world `target` with a spring.
 #include "platform/physics/joint2d.h"
+#include "platform/runtime/math.h"
 
 namespace engine {
 

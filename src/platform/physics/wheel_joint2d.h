@@ -2,6 +2,7 @@
 // A wheel on a suspension: the connected body turns freely about `connectedAnchor` and slides along
 // the suspension axis through `anchor`, on a spring.
 #include "platform/physics/joint2d.h"
+#include "platform/runtime/math.h"
 
 namespace engine {
 

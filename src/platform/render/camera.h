@@ -2,6 +2,7 @@
 // The camera: a view of the world from its object's position and rotation, looking along its local
 // +z with y up. Screen points at this API are window pixels with the origin at the bottom-left, y up;
 // a screen point's z is a distance in front of the camera (along its forward axis).
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 namespace engine {

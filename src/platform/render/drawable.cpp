@@ -4,6 +4,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/runtime/codecs.h"
 
 namespace engine {
 

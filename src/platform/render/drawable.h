@@ -3,6 +3,7 @@
 // camera in order of sortingLayer, then sortingOrder, then distance (farthest first).
 #include "platform/render/draw_list.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

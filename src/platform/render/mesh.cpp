@@ -1,9 +1,12 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

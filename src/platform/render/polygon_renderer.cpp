@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
+
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(PolygonRenderer, engine::Drawable, points, color, texture, textureWorldSize)

@@ -1,5 +1,8 @@
 #include "platform/render/sprite_renderer.h"
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
+
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(SpriteRenderer, engine::Drawable, sprite, color, flipX, flipY)

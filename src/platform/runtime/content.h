@@ -2,44 +2,22 @@
 // Content loaded by path: "Levels/Level3" is content/Levels/Level3.json (or .png, .wav, .ogg, .csv,
 // .txt by the asset type). Templates are object trees; data assets are reflected records.
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 namespace engine {
 
-// A parsed object tree, ready to be instantiated any number of times.
-struct TemplateNode {
-  std::string name = "GameObject";
-  std::string tag = "Untagged";
-  int layer = 0;
-  bool active = true;
-  Vector3 position{0, 0, 0};
-  Quaternion rotation{1, 0, 0, 0};
-  Vector3 scale{1, 1, 1};
-  struct ComponentEntry {
-    const TypeInfo* type = nullptr;
-    bool enabled = true;
-    Json fields;
-  };
-  std::vector<ComponentEntry> components;
-  std::vector<TemplateNode> children;
-};
-
-class Template {
- public:
-  TemplateNode root;
-  std::string path;
-  // Parses a template; on error returns nullptr and sets `error` (naming the node and field).
-  static std::shared_ptr<Template> Parse(const Json& j, const std::string& path, std::string& error);
-};
+// A parsed object tree (template.h), ready to be instantiated any number of times.
+struct TemplateNode;
+class Template;
 
 // A text file as it was read.
 struct TextAsset {
@@ -52,10 +30,20 @@ struct TextAsset {
 template <class T, class Enable = void>
 struct AssetTraits;
 
+namespace detail {
+// Reads a data asset's JSON file into `asset` (of type `info`); false after a log line naming
+// `logical` when the file cannot be read or does not fit the type.
+bool ReadDataAsset(const TypeInfo& info, void* asset, const std::filesystem::path& file, const std::string& logical);
+}  // namespace detail
+
 template <Reflected T>
 struct AssetTraits<T> {
   static std::vector<std::string> Extensions() { return {".json"}; }
-  static std::shared_ptr<T> Load(const std::filesystem::path& file, const std::string& logical);
+  static std::shared_ptr<T> Load(const std::filesystem::path& file, const std::string& logical) {
+    auto asset = std::make_shared<T>();
+    if (!detail::ReadDataAsset(T::StaticType(), asset.get(), file, logical)) return nullptr;
+    return asset;
+  }
 };
 template <>
 struct AssetTraits<Template> {
@@ -102,7 +90,7 @@ class Resources {
   // gives nullptr (misses are not cached).
   template <class T>
   static std::shared_ptr<T> Load(const std::string& logical) {
-    std::type_index key = typeid(T);
+    std::type_index key = CacheKey<T>();
     if (auto hit = CacheGet(key, logical)) return std::static_pointer_cast<T>(hit);
     auto file = Resolve(logical, AssetTraits<T>::Extensions());
     if (!file) {
@@ -118,7 +106,7 @@ class Resources {
   template <class T>
   static std::shared_ptr<ResourceRequest<T>> LoadAsync(const std::string& logical) {
     auto req = std::make_shared<ResourceRequest<T>>();
-    std::type_index key = typeid(T);
+    std::type_index key = CacheKey<T>();
     if (auto hit = CacheGet(key, logical)) {
       req->asset_ = std::static_pointer_cast<T>(hit);
       req->done_ = true;
@@ -158,6 +146,11 @@ class Resources {
   static int PendingAsync();
 
  private:
+  // Keyed by the pointer type, so that loading needs no complete type (Template is only declared here).
+  template <class T>
+  static std::type_index CacheKey() {
+    return typeid(T*);
+  }
   static std::shared_ptr<void> CacheGet(std::type_index t, const std::string& path);
   static void CachePut(std::type_index t, const std::string& path, std::shared_ptr<void> v);
   static void QueueAsync(std::function<void()> work, std::function<void()> done);
@@ -179,7 +172,8 @@ T* Instantiate(const T& component, Transform* parent = nullptr) {
 // Builds objects of a template into a given scene (scene files).
 GameObject* InstantiateInto(const TemplateNode& node, Scene& scene, Transform* parent, const std::string& source);
 
-// Data assets referred to by fields: "asset:Textures/coin". Holds the loaded asset and its path.
+// Data assets referred to by fields: "asset:Textures/coin" (its codec is in codecs.h). Holds the
+// loaded asset and its path.
 template <class T>
 struct Asset {
   std::shared_ptr<T> ptr;
@@ -189,49 +183,5 @@ struct Asset {
   T& operator*() const { return *ptr; }
   explicit operator bool() const { return ptr != nullptr; }
 };
-
-template <class T>
-struct Codec<Asset<T>> {
-  static const TypeDesc& Desc() {
-    static const TypeDesc d = [] {
-      TypeDesc d;
-      d.kind = Kind::Asset;
-      d.name = "Asset";
-      d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
-        auto* a = static_cast<Asset<T>*>(v);
-        if (j.is_null()) { *a = {}; return true; }
-        if (!j.is_string()) { e = "expected \"asset:<path>\""; return false; }
-        std::string s = j.get<std::string>();
-        if (s.rfind("asset:", 0) == 0) s = s.substr(6);
-        a->path = s;
-        a->ptr = Resources::Load<T>(s);
-        if (!a->ptr) { e = "missing asset \"" + s + "\""; return false; }
-        return true;
-      };
-      d.write = [](const void* v) {
-        auto* a = static_cast<const Asset<T>*>(v);
-        return a->path.empty() ? Json(nullptr) : Json("asset:" + a->path);
-      };
-      d.copy = [](void* dst, const void* src, CloneContext&) {
-        *static_cast<Asset<T>*>(dst) = *static_cast<const Asset<T>*>(src);
-      };
-      return d;
-    }();
-    return d;
-  }
-};
-
-template <Reflected T>
-std::shared_ptr<T> AssetTraits<T>::Load(const std::filesystem::path& file, const std::string& logical) {
-  auto j = Resources::ReadJson(file, logical);
-  if (!j) return nullptr;
-  auto asset = std::make_shared<T>();
-  std::string error;
-  if (!FromJson(*j, *asset, error)) {
-    LogError("Content: \"" + logical + "\": " + error);
-    return nullptr;
-  }
-  return asset;
-}
 
 }  // namespace engine

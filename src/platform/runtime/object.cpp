@@ -6,6 +6,8 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/runtime_lifecycle.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 
@@ -341,6 +343,13 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return raw;
 }
 
+size_t GameObject::ChildCount() const { return transform_->children().size(); }
+GameObject& GameObject::Child(size_t i) const { return transform_->children()[i]->gameObject(); }
+const GameObject* GameObject::ParentObject() const {
+  const Transform* p = transform_->parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const Transform* t = transform_; t; t = t->parent())
     if (!t->gameObject().activeSelf_) return false;
@@ -462,6 +471,12 @@ GameObject* FindGameObject(const std::string& name) {
     for (auto& o : s->objects())
       if (o->name == name && !o->IsDestroyed() && o->activeInHierarchy()) return o.get();
   return nullptr;
+}
+
+void detail::VisitActiveObjects(bool (*visit)(GameObject& object, void* state), void* state) {
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (auto& o : s->objects())
+      if (!o->IsDestroyed() && o->activeInHierarchy() && visit(*o, state)) return;
 }
 
 std::vector<GameObject*> AllGameObjects() {

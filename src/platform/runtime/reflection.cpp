@@ -2,8 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/text.h"
 
 namespace engine {
@@ -97,6 +100,13 @@ bool ReadFields(const TypeInfo& info, void* object, const Json& j, LoadContext& 
   return true;
 }
 
+bool ReadRecord(const TypeInfo& info, void* object, const Json& j, std::string& error) {
+  LoadContext ctx;
+  if (!ReadFields(info, object, j, ctx, error)) return false;
+  ctx.RunDeferred();
+  return true;
+}
+
 Json WriteFields(const TypeInfo& info, const void* object) {
   Json out = Json::object();
   info.ForEachField(const_cast<void*>(object), [&](const FieldInfo& f, void* owner) {
@@ -164,6 +174,78 @@ bool ValidateFields(const TypeInfo& info, const Json& j, std::string& error) {
     }
   }
   return true;
+}
+
+// ---- Codecs of the plain built-in types
+
+const TypeDesc& Codec<bool>::Desc() {
+  static const TypeDesc d = [] {
+    auto d = detail::MakeDesc<bool>(Kind::Bool, "bool");
+    d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
+      if (j.is_boolean()) *static_cast<bool*>(v) = j.get<bool>();
+      else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
+        *static_cast<bool*>(v) = j.get<int64_t>() == 1;
+      else { e = std::string("expected a bool, got ") + detail::JsonTypeName(j); return false; }
+      return true;
+    };
+    d.write = [](const void* v) { return Json(*static_cast<const bool*>(v)); };
+    return d;
+  }();
+  return d;
+}
+
+const TypeDesc& Codec<std::string>::Desc() {
+  static const TypeDesc d = [] {
+    auto d = detail::MakeDesc<std::string>(Kind::String, "string");
+    d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
+      if (j.is_string()) *static_cast<std::string*>(v) = j.get<std::string>();
+      else if (j.is_null()) static_cast<std::string*>(v)->clear();
+      else { e = std::string("expected a string, got ") + detail::JsonTypeName(j); return false; }
+      return true;
+    };
+    d.write = [](const void* v) { return Json(*static_cast<const std::string*>(v)); };
+    return d;
+  }();
+  return d;
+}
+
+#define ENGINE_FLOAT_VECTOR_CODEC(T, K, N, NAME, ...)                                \
+  const TypeDesc& Codec<T>::Desc() {                                                  \
+    static const TypeDesc d = [] {                                                    \
+      auto d = detail::MakeDesc<T>(K, NAME);                                          \
+      d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {             \
+        static const char* const names[] = {__VA_ARGS__};                             \
+        return detail::ReadFloats(j, reinterpret_cast<float*>(v), N, names, e);       \
+      };                                                                              \
+      d.write = [](const void* v) { return detail::WriteFloats(reinterpret_cast<const float*>(v), N); }; \
+      return d;                                                                       \
+    }();                                                                              \
+    return d;                                                                         \
+  }
+ENGINE_FLOAT_VECTOR_CODEC(Vector2, Kind::Vec2, 2, "Vector2", "x", "y")
+ENGINE_FLOAT_VECTOR_CODEC(Vector3, Kind::Vec3, 3, "Vector3", "x", "y", "z")
+ENGINE_FLOAT_VECTOR_CODEC(Vector4, Kind::Vec4, 4, "Vector4", "x", "y", "z", "w")
+ENGINE_FLOAT_VECTOR_CODEC(Color, Kind::Color, 4, "Color", "r", "g", "b", "a")
+#undef ENGINE_FLOAT_VECTOR_CODEC
+
+// Quaternions are written as Euler angles in degrees.
+const TypeDesc& Codec<Quaternion>::Desc() {
+  static const TypeDesc d = [] {
+    auto d = detail::MakeDesc<Quaternion>(Kind::Quat, "Quaternion");
+    d.read = [](void* v, const Json& j, LoadContext&, std::string& e) {
+      static const char* const names[] = {"x", "y", "z"};
+      float f[3];
+      if (!detail::ReadFloats(j, f, 3, names, e)) return false;
+      *static_cast<Quaternion*>(v) = Euler(f[0], f[1], f[2]);
+      return true;
+    };
+    d.write = [](const void* v) {
+      Vector3 e = EulerAngles(*static_cast<const Quaternion*>(v));
+      return detail::WriteFloats(&e.x, 3);
+    };
+    return d;
+  }();
+  return d;
 }
 
 namespace detail {

@@ -8,19 +8,22 @@
 //
 // Components use ENGINE_COMPONENT(T) in the class and ENGINE_DEFINE_COMPONENT(T, Base, fields...) in
 // the .cpp (see component.h). Definitions are members, so private fields can be listed.
+//
+// This header is light: JSON is only declared here. The .cpp files that define field tables
+// (ENGINE_DEFINE_COMPONENT, ENGINE_DEFINE_RECORD) or read and write values through a type's codec
+// include platform/runtime/codecs.h, which has the codecs and the whole JSON library.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/macro_map.h"
-#include "platform/runtime/math.h"
 
 namespace engine {
 
@@ -113,7 +116,8 @@ void RegisterTypes() {
   (static_cast<void>(T::StaticType()), ...);
 }
 
-// ---- Codecs: how each declared type reads, writes and copies. Specialise Codec<T> for new types.
+// ---- Codecs: how each declared type reads, writes and copies. Specialise Codec<T> for new types;
+// the codecs of the built-in types, of Ref<T> and of Asset<T> are in codecs.h.
 
 template <class T, class Enable = void>
 struct Codec;  // provides: static const TypeDesc& Desc();
@@ -174,32 +178,18 @@ void CopyFields(const TypeInfo& info, void* dst, const void* src, CloneContext& 
 // Checks that JSON has the shape a value of this type needs, without building one.
 bool ValidateValue(const TypeDesc& desc, const Json& j, std::string& error);
 bool ValidateFields(const TypeInfo& info, const Json& j, std::string& error);
+// A whole record read from JSON (its deferred steps run), for callers that know it by its field
+// table only; on false `object` may be partly read.
+bool ReadRecord(const TypeInfo& info, void* object, const Json& j, std::string& error);
 
-// Plain records <-> JSON by field name in declaration order.
-template <Reflected T>
-Json ToJson(const T& value) {
-  return WriteFields(T::StaticType(), &value);
-}
+// Plain records from JSON by field name; `out` changes only when the whole record read. (ToJson,
+// which gives a JSON value, is in codecs.h.)
 template <Reflected T>
 bool FromJson(const Json& j, T& out, std::string& error) {
-  LoadContext ctx;
   T tmp{};
-  if (!ReadFields(T::StaticType(), &tmp, j, ctx, error)) return false;
-  ctx.RunDeferred();
+  if (!ReadRecord(T::StaticType(), &tmp, j, error)) return false;
   out = std::move(tmp);
   return true;
-}
-
-// ---- Building field tables.
-
-template <class C, class M, M C::*Ptr>
-void* FieldAddress(void* object) {
-  return &(static_cast<C*>(object)->*Ptr);
-}
-
-template <class C, class M, M C::*Ptr>
-FieldInfo MakeField(const char* name) {
-  return FieldInfo{name, &DescOf<M>(), &FieldAddress<C, M, Ptr>};
 }
 
 template <class D, class B>
@@ -207,52 +197,31 @@ void* UpcastTo(void* o) {
   return static_cast<B*>(static_cast<D*>(o));
 }
 
+namespace detail {
+
+template <class T>
+void CopyAssign(void* d, const void* s, CloneContext&) {
+  *static_cast<T*>(d) = *static_cast<const T*>(s);
+}
+
+// A descriptor that copies by assignment; the codec adds how it reads and writes.
+template <class T>
+TypeDesc MakeDesc(Kind kind, const char* name) {
+  TypeDesc d;
+  d.kind = kind;
+  d.name = name;
+  d.copy = &CopyAssign<T>;
+  return d;
+}
+
+}  // namespace detail
+
 }  // namespace engine
 
-#define ENGINE_FIELD_ENTRY(C, m) \
-  ::engine::MakeField<C, std::remove_reference_t<decltype(std::declval<C&>().m)>, &C::m>(#m),
-
-// Inside a record's body: declares its field table.
+// Inside a record's body: declares its field table (defined with ENGINE_DEFINE_RECORD, codecs.h).
 #define ENGINE_REFLECT(T) \
  public:                  \
   static const ::engine::TypeInfo& StaticType();
-
-namespace engine::detail {
-// How a record of this class is made by type; none for abstract classes.
-template <class T>
-std::function<std::shared_ptr<void>()> RecordCreator() {
-  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
-    return nullptr;
-  else
-    return [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-}
-template <class T, class Base>
-void SetRecordBase(TypeInfo& i) {
-  if constexpr (!std::is_void_v<Base>) {
-    i.base = &Base::StaticType();
-    i.toBase = &UpcastTo<T, Base>;
-  }
-}
-}  // namespace engine::detail
-
-// In one .cpp: defines the field table of a record (public or private fields), at namespace scope in
-// the record's namespace. The derived form puts the base record's fields first.
-#define ENGINE_DEFINE_DERIVED_RECORD(T, Base, ...)                                            \
-  const ::engine::TypeInfo& T::StaticType() {                                                \
-    static const ::engine::TypeInfo* info = [] {                                             \
-      auto* i = new ::engine::TypeInfo();                                                    \
-      i->name = #T;                                                                          \
-      i->fullName = #T;                                                                      \
-      i->cppType = typeid(T);                                                                \
-      ::engine::detail::SetRecordBase<T, Base>(*i);                                          \
-      i->fields = {__VA_OPT__(ENGINE_MAP(ENGINE_FIELD_ENTRY, T, __VA_ARGS__))};              \
-      i->create = ::engine::detail::RecordCreator<T>();                                      \
-      ::engine::TypeRegistry::Add(i);                                                        \
-      return i;                                                                              \
-    }();                                                                                     \
-    return *info;                                                                            \
-  }
-#define ENGINE_DEFINE_RECORD(T, ...) ENGINE_DEFINE_DERIVED_RECORD(T, void __VA_OPT__(, ) __VA_ARGS__)
 
 #define ENGINE_ENUM_ENTRY(E, v) {#v, static_cast<int64_t>(E::v)},
 // After an enum's definition, at global scope: names for its values (read and written by name).
@@ -267,5 +236,3 @@ void SetRecordBase(TypeInfo& i) {
     }                                                                                   \
     static const char* Name() { return #E; }                                            \
   };
-
-#include "platform/runtime/reflection_codecs.h"

@@ -1,6 +1,7 @@
 #include "platform/runtime/run_report.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -6,7 +6,9 @@
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
 
 namespace engine::detail {
 

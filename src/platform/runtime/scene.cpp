@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/runtime/content.h"
+#include "platform/runtime/content_worker.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime_lifecycle.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 
@@ -98,15 +101,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   };
   auto parsed = std::make_shared<Parsed>();
   S().loading.push_back(op);
-  // Reuse the resource worker for file reading and parsing.
-  extern void QueueContentWork(std::function<void()> work, std::function<void()> done);
-  QueueContentWork([parsed, name] { parsed->t = ParseSceneFile(name); },
-                   [parsed, state, weak] {
-                     auto op = weak.lock();
-                     if (!op) return;
-                     op->parsed_ = parsed->t;
-                     state->store(parsed->t ? AsyncOperation::LoadState::Parsed : AsyncOperation::LoadState::Failed);
-                   });
+  // The resource worker reads and parses the file.
+  detail::QueueContentWork([parsed, name] { parsed->t = ParseSceneFile(name); },
+                           [parsed, state, weak] {
+                             auto op = weak.lock();
+                             if (!op) return;
+                             op->parsed_ = parsed->t;
+                             state->store(parsed->t ? AsyncOperation::LoadState::Parsed
+                                                    : AsyncOperation::LoadState::Failed);
+                           });
   return op;
 }
 

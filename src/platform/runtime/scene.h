@@ -9,9 +9,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/runtime/object.h"
+
 namespace engine {
 
-class GameObject;
 class Template;
 
 // Per-scene state of an engine module (the physics world, for one), created on first use.

@@ -1,6 +1,7 @@
 #include "platform/runtime/types.h"
 
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

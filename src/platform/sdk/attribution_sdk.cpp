@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"

@@ -1,6 +1,7 @@
 #include "platform/sdk/attribution_settings.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/runtime/content.h"

@@ -1,6 +1,7 @@
 #include "platform/sdk/consent_platform.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"

@@ -1,6 +1,7 @@
 #include "platform/sdk/mediation_sdk.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/device/application.h"
 #include "platform/runtime/log.h"

@@ -1,9 +1,11 @@
 #include "platform/sdk/mobile_ads_sdk.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/device/application.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"

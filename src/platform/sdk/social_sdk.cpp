@@ -1,5 +1,6 @@
 #include "platform/sdk/social_sdk.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/runtime/log.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/device/device_module.h"

@@ -1,6 +1,7 @@
 #include "platform/store/byte_text.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace engine::bytetext {
 

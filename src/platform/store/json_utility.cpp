@@ -1,5 +1,7 @@
 #include "platform/store/json_utility.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine::detail {
 
 std::string Dump(const Json& j, bool pretty) {
@@ -14,6 +16,15 @@ Json Parse(std::string_view text) {
   Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) throw JsonError("not valid JSON");
   return j;
+}
+
+std::string DumpRecord(const TypeInfo& info, const void* record, bool pretty) {
+  return Dump(WriteFields(info, record), pretty);
+}
+
+void ParseRecord(std::string_view text, const TypeInfo& info, void* record) {
+  std::string error;
+  if (!ReadRecord(info, record, Parse(text), error)) throw JsonError(std::string("JSON of ") + info.name + ": " + error);
 }
 
 }  // namespace engine::detail

@@ -21,21 +21,22 @@ class JsonError : public std::runtime_error {
 namespace detail {
 std::string Dump(const Json& j, bool pretty);        // throws JsonError
 Json Parse(std::string_view text);                   // throws JsonError
+// A record (of type `info`) as JSON text and back: what the templates below do, by field table.
+std::string DumpRecord(const TypeInfo& info, const void* record, bool pretty);  // throws JsonError
+void ParseRecord(std::string_view text, const TypeInfo& info, void* record);    // throws JsonError
 }  // namespace detail
 
 class JsonUtility {
  public:
   template <Reflected T>
   static std::string ToJson(const T& value, bool prettyPrint = false) {
-    return detail::Dump(engine::ToJson(value), prettyPrint);
+    return detail::DumpRecord(T::StaticType(), &value, prettyPrint);
   }
 
   template <Reflected T>
   static T FromJson(std::string_view text) {
     T out{};
-    std::string error;
-    if (!engine::FromJson(detail::Parse(text), out, error))
-      throw JsonError(std::string("JSON of ") + T::StaticType().name + ": " + error);
+    detail::ParseRecord(text, T::StaticType(), &out);
     return out;
   }
 

@@ -1,8 +1,10 @@
 #include "platform/store/scrambled_store.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/runtime/codecs.h"
 #include "platform/store/store_file.h"
 
 namespace engine {
@@ -52,5 +54,20 @@ void ObscuredPrefs::DeleteKey(const std::string& key) { Store().Delete(key); }
 void ObscuredPrefs::DeleteAll() { Store().Clear(); }
 bool ObscuredPrefs::Save() { return Store().Save(); }
 void ObscuredPrefs::Reload() { Store().Reload(); }
+
+const TypeDesc& Codec<ObscuredString>::Desc() {
+  static const TypeDesc d = [] {
+    TypeDesc d = detail::MakeDesc<ObscuredString>(Kind::String, "string");
+    d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
+      std::string plain;
+      if (!DescOf<std::string>().read(&plain, j, ctx, e)) return false;
+      *static_cast<ObscuredString*>(v) = plain;
+      return true;
+    };
+    d.write = [](const void* v) { return Json(static_cast<const ObscuredString*>(v)->Get()); };
+    return d;
+  }();
+  return d;
+}
 
 }  // namespace engine

@@ -157,20 +157,7 @@ struct Codec<ObscuredNumber<T, Bits>> {
 
 template <>
 struct Codec<ObscuredString> {
-  static const TypeDesc& Desc() {
-    static const TypeDesc d = [] {
-      TypeDesc d = detail::MakeDesc<ObscuredString>(Kind::String, "string");
-      d.read = [](void* v, const Json& j, LoadContext& ctx, std::string& e) {
-        std::string plain;
-        if (!DescOf<std::string>().read(&plain, j, ctx, e)) return false;
-        *static_cast<ObscuredString*>(v) = plain;
-        return true;
-      };
-      d.write = [](const void* v) { return Json(static_cast<const ObscuredString*>(v)->Get()); };
-      return d;
-    }();
-    return d;
-  }
+  static const TypeDesc& Desc();
 };
 
 }  // namespace engine

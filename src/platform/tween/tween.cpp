@@ -6,6 +6,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 namespace detail {

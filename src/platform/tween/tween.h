@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 #include "platform/tween/ease.h"
 

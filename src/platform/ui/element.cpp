@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/render/screen.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

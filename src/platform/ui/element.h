@@ -11,6 +11,7 @@
 // at the top on any aspect) or by the Transform's local position, taken as it is.
 #include <glm/mat3x3.hpp>
 
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/text.h"
+#include "platform/runtime/codecs.h"
 
 namespace engine {
 

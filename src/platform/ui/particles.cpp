@@ -5,8 +5,10 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/graphic.h"
 
 namespace engine {

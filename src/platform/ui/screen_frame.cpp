@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/ui_system.h"
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace engine {
 

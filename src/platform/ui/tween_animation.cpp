@@ -1,6 +1,8 @@
 #include "platform/ui/tween_animation.h"
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/math.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 // it (for example backwards each time a window opens). Made on the component's first enable.
 #include <string>
 
+#include "platform/runtime/math.h"
 #include "platform/tween/tween.h"
 
 namespace engine {

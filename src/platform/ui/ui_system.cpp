@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/particles.h"
 #include "platform/ui/widgets.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_tweens.h"
 
+#include "platform/runtime/math.h"
+
 namespace engine {
 
 Tween UiTweens::FillAmount(Image& image, float end, float duration) {

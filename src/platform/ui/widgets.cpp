@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

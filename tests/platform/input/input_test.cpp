@@ -9,10 +9,12 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

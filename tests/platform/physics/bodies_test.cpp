@@ -13,7 +13,9 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/target_joint2d.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

@@ -8,6 +8,7 @@
 #include "physics_fixture.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

@@ -3,7 +3,9 @@
 
 #include "physics_fixture.h"
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

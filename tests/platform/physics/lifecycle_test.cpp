@@ -1,9 +1,12 @@
 // Physics components built from templates, cloned, switched off and on, and nested under a body.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "physics_fixture.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

@@ -4,6 +4,7 @@
 
 #include "physics_fixture.h"
 #include "platform/physics/physics_debug.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/wheel_joint2d.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 namespace physicstest {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "physics_fixture.h"
+#include "platform/runtime/transform.h"
 
 namespace physicstest {
 

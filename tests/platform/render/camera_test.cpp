@@ -3,6 +3,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

@@ -1,8 +1,11 @@
 // Dynamic meshes: normals, refused triangle lists, content form, and back-to-front drawing.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/mesh.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "render_fixture.h"
 
 using namespace engine;

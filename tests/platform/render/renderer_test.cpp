@@ -12,6 +12,7 @@
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/transform.h"
 #include "render_fixture.h"
 
 using namespace engine;

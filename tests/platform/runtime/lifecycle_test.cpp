@@ -1,13 +1,18 @@
 // Lifecycle order and destruction as game code relies on them: what a hook may destroy while others are
 // being destroyed, when Awake, OnEnable and Start come, how sequences wait, and time inside fixed steps.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/template.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/transform.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;

@@ -2,6 +2,7 @@
 // countdown, strips at the bottom edge, the taller collapsible banner and the 300 x 250 rectangle.
 // With INKBIKE_SCREENSHOT_DIR set, each state is also written there as a PNG.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 

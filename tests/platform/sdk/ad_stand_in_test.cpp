@@ -1,6 +1,7 @@
 // The ad and consent stand-ins: what a script makes them answer, what they put on screen, and how
 // the player (or an input script) closes and answers them.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,7 @@
 // The analytics and attribution stand-ins: what they write, how remote values read, and the
 // attribution settings file.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <limits>

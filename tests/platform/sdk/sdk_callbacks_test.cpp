@@ -1,5 +1,6 @@
 // Where and when the stand-ins' answers arrive: main thread, SDK worker, or held for the test.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>

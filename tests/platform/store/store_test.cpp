@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/data_folder.h"

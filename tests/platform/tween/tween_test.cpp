@@ -2,6 +2,7 @@
 
 #include "platform/runtime/object.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/transform.h"
 #include "platform/tween/tween.h"
 #include "support/runtime_fixture.h"
 

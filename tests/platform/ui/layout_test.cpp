@@ -2,6 +2,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/transform.h"
 #include "ui_fixture.h"
 
 using namespace engine;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/transform.h"
 #include "platform/ui/particles.h"
 #include "ui_fixture.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "ui_fixture.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/particles.h"
 #include "platform/ui/ui_tweens.h"
 #include "ui_fixture.h"

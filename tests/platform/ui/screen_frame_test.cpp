@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/screen_frame.h"
 #include "ui_fixture.h"
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/runtime/codecs.h"
+#include "platform/runtime/transform.h"
 #include "platform/ui/scroll_list.h"
 #include "ui_fixture.h"
 

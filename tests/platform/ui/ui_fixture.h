@@ -1,5 +1,6 @@
 #pragma once
 // UI tests: an empty runtime, a 540 x 960 screen (canvas scale 0.5) and scripted pointers.
+#include "platform/runtime/math.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
