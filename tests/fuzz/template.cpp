@@ -11,6 +11,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/template.h"
+#include "platform/runtime/transform.h"
 
 namespace {
 

@@ -75,6 +75,36 @@ TEST_F(RuntimeHooks, CreationStartAndUpdateOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"spawned.Start", "r.Update@2", "spawned.Update@2"}));
 }
 
+// The tree lookups walk children depth first (siblings in order), skip inactive subtrees unless
+// asked, skip destroyed components, and look upwards from the object itself.
+TEST_F(RuntimeHooks, TreeLookupsFollowOrderActivityAndDestruction) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* a = GameObject::Create("a", &root->transform());
+  GameObject* a1 = GameObject::Create("a1", &a->transform());
+  GameObject* b = GameObject::Create("b", &root->transform());
+  auto* ra1 = a1->AddComponent<Recorder>();
+  auto* rb = b->AddComponent<Recorder>();
+  ra1->id = "a1";
+  rb->id = "b";
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), ra1);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (std::vector<Recorder*>{ra1, rb}));
+  EXPECT_EQ(a1->GetComponentInParent<Recorder>(), ra1);  // the object itself first
+  auto* rroot = root->AddComponent<Recorder>();
+  EXPECT_EQ(a->GetComponentInParent<Recorder>(), rroot);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rroot);
+
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (std::vector<Recorder*>{rroot, rb}));
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true), (std::vector<Recorder*>{rroot, ra1, rb}));
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(true), ra1);
+
+  Destroy(rroot);
+  EXPECT_EQ(a1->GetComponentInParent<Recorder>(), ra1);
+  EXPECT_EQ(a->GetComponentInParent<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rb);
+}
+
 TEST_F(RuntimeHooks, DestroyTakesEffectAtEndOfFrameAndRefsSeeIt) {
   GameObject* go = GameObject::Create("a");
   auto* r = go->AddComponent<Recorder>();
