@@ -133,16 +133,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* spec = Find(name);
-    if (!spec) {
+    const OptionSpec* option = Find(name);
+    if (!option) {
       error = "unknown option: " + name + " (see --help)";
       return std::nullopt;
     }
-    if (!spec->valueName && value) {
+    if (!option->valueName && value) {
       error = "option " + name + " takes no value";
       return std::nullopt;
     }
-    if (spec->valueName && !value) {
+    if (option->valueName && !value) {
       if (i + 1 >= args.size()) {
         error = "option " + name + " needs a value";
         return std::nullopt;
@@ -150,12 +150,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       value = args[++i];
     }
     // An empty value is never meant: `--data-dir ''` must not fall back to the real save folder.
-    if (spec->valueName && value->empty()) {
+    if (option->valueName && value->empty()) {
       error = "option " + name + " needs a value, got an empty one";
       return std::nullopt;
     }
     std::string why;
-    if (!spec->apply(cl, value.value_or(""), why)) {
+    if (!option->apply(cl, value.value_or(""), why)) {
       error = "option " + name + ": " + why;
       return std::nullopt;
     }
