@@ -9,6 +9,7 @@
 #include "core/lenient_json.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/time.h"
 #include "platform/store/json_utility.h"

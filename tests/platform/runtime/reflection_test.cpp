@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/codecs.h"
 #include "platform/runtime/reflection.h"
 
 namespace reflecttest {
