@@ -230,20 +230,20 @@ bool IsStandardNumberFormat(std::string_view format) {
 bool FormatStandardNumber(const NumberArg& n, std::string_view format, std::string& out) {
   if (!IsStandardNumberFormat(format)) return false;
   const char letter = format[0];
-  const char spec = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
+  const char upper = static_cast<char>(letter >= 'a' ? letter - 'a' + 'A' : letter);
   int precision = -1;  // none given
   if (format.size() > 1) precision = std::atoi(std::string(format.substr(1)).c_str());
   auto orDefault = [&](int d) { return precision < 0 ? d : precision; };
 
-  if (!n.integral && (spec == 'D' || spec == 'X')) return false;
-  if (n.integral && spec == 'R') return false;
+  if (!n.integral && (upper == 'D' || upper == 'X')) return false;
+  if (n.integral && upper == 'R') return false;
   if (!n.integral && !std::isfinite(n.value)) {
-    if (std::string_view("CEFGNPR").find(spec) == std::string_view::npos) return false;
+    if (std::string_view("CEFGNPR").find(upper) == std::string_view::npos) return false;
     out = NonFinite(n.value);
     return true;
   }
 
-  switch (spec) {
+  switch (upper) {
     case 'D': {
       Digits x = DigitsOf(n);
       std::string s = x.IsZero() ? "0" : AllDigits(x);
@@ -269,7 +269,7 @@ bool FormatStandardNumber(const NumberArg& n, std::string_view format, std::stri
     case 'N': {
       Digits x = DigitsOf(n);
       int places = orDefault(2);
-      out = (ShowsNonZero(x, x.exp + places) ? Sign(x) : "") + Fixed(x, places, spec == 'N');
+      out = (ShowsNonZero(x, x.exp + places) ? Sign(x) : "") + Fixed(x, places, upper == 'N');
       return true;
     }
     case 'P': {
@@ -296,7 +296,7 @@ bool FormatStandardNumber(const NumberArg& n, std::string_view format, std::stri
     case 'G':
     case 'R': {
       const char e = letter == 'g' || letter == 'r' ? 'e' : 'E';
-      if (spec == 'G' && precision > 0) {
+      if (upper == 'G' && precision > 0) {
         Digits x = DigitsOf(n);
         std::string s = General(x, precision, true, e);
         RoundAt(x, precision);
