@@ -14,7 +14,7 @@
 #include "app/options.h"
 #include "app/physics_outlines.h"
 #include "core/player_prefabs.h"
-#include "core/startup/types.h"
+#include "startup/types.h"
 #include "level/level_run.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/application.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
-#include "core/startup/scene_load_data.h"
+#include "startup/scene_load_data.h"
 #include "platform/runtime/scene.h"
 #include "platform/sdk/consent_platform.h"
 #include "platform/store/scrambled_store.h"

@@ -10,7 +10,7 @@ SCRIPT = os.path.join(os.path.dirname(__file__), '..', '..', 'scripts', 'check_l
 
 # A clean tree: engine below core below data, a test of data.
 CLEAN = {
-    'CMakeLists.txt': 'set(INKBIKE_LAYERS\n  platform/runtime\n  core # the base\n  data\n  core/startup)\n',
+    'CMakeLists.txt': 'set(INKBIKE_LAYERS\n  platform/runtime\n  core # the base\n  data\n  startup)\n',
     'src/platform/runtime/CMakeLists.txt': 'inkbike_library(engine_runtime SOURCES object.cpp)\n',
     'src/platform/runtime/object.h': '#pragma once\n',
     'src/platform/runtime/object.cpp': '#include "platform/runtime/object.h"\n',
@@ -20,8 +20,8 @@ CLEAN = {
     'src/data/CMakeLists.txt': 'inkbike_library(game_data SOURCES csv.cpp DEPS game_core)\n',
     'src/data/csv.h': '#pragma once\n#include "core/singleton.h"\n',
     'src/data/csv.cpp': '#include "data/csv.h"\n#include "platform/runtime/object.h"\n',
-    'src/core/startup/CMakeLists.txt': 'inkbike_library(game_startup SOURCES load.cpp DEPS game_data)\n',
-    'src/core/startup/load.cpp': '#include "data/csv.h"\n',
+    'src/startup/CMakeLists.txt': 'inkbike_library(game_startup SOURCES load.cpp DEPS game_data)\n',
+    'src/startup/load.cpp': '#include "data/csv.h"\n',
     'tests/data/CMakeLists.txt': 'inkbike_test(test_data SOURCES csv_test.cpp DEPS game_data)\n',
     'tests/data/csv_test.cpp': '#include "fixture.h"\n#include "data/csv.h"\n',
     'tests/data/fixture.h': '#include "core/singleton.h"\n',
@@ -52,9 +52,9 @@ class CheckLayers(unittest.TestCase):
              'src/core/singleton.cpp:2: game_core includes "data/csv.h" of game_data, which game_core does not '
              'link (it is above it in the layer order)'),
             ('a header included by a header',
-             {'src/core/singleton.h': '#pragma once\n\n#include "core/startup/load.h"\n',
-              'src/core/startup/load.h': '#pragma once\n'},
-             'src/core/singleton.h:3: game_core includes "core/startup/load.h" of game_startup'),
+             {'src/core/singleton.h': '#pragma once\n\n#include "startup/load.h"\n',
+              'src/startup/load.h': '#pragma once\n'},
+             'src/core/singleton.h:3: game_core includes "startup/load.h" of game_startup'),
             ('a library that is not linked',
              {'src/data/CMakeLists.txt': 'inkbike_library(game_data SOURCES csv.cpp DEPS engine_runtime)\n'},
              'src/data/csv.h:2: game_data includes "core/singleton.h" of game_core, which game_data does not link'),
@@ -62,8 +62,8 @@ class CheckLayers(unittest.TestCase):
              {'src/core/CMakeLists.txt': 'inkbike_library(game_core SOURCES singleton.cpp DEPS game_data)\n'},
              'src/core/CMakeLists.txt: game_core links game_data, which is not below it'),
             ('a test header that reaches past the test\'s links',
-             {'tests/data/fixture.h': '#include "core/startup/load.h"\n', 'src/core/startup/load.h': ''},
-             'tests/data/fixture.h:1: test_data includes "core/startup/load.h" of game_startup'),
+             {'tests/data/fixture.h': '#include "startup/load.h"\n', 'src/startup/load.h': ''},
+             'tests/data/fixture.h:1: test_data includes "startup/load.h" of game_startup'),
             ('a folder outside the order',
              {'src/level/level.cpp': '\n'},
              'src/level: not in the layer order'),

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/player_prefabs.h"
-#include "core/startup/types.h"
+#include "startup/types.h"
 #include "level/game_play_manager.h"
 #include "level/level_run.h"
 #include "platform/input/input.h"

@@ -1,8 +1,8 @@
-#include "core/startup/types.h"
+#include "startup/types.h"
 
 #include "ads/types.h"
 #include "analytics/types.h"
-#include "core/startup/scene_load_data.h"
+#include "startup/scene_load_data.h"
 #include "core/types.h"
 #include "drawing/types.h"
 #include "level/types.h"

@@ -1,4 +1,4 @@
-#include "core/startup/scene_load_data.h"
+#include "startup/scene_load_data.h"
 
 #include <chrono>
 
