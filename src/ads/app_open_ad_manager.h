@@ -41,6 +41,18 @@ class AppOpenAdManager {
   void HandleAdDidPresentFullScreenContent();
   void HandleAdDidRecordImpression() {}
   void HandlePaidEvent(const engine::sdk::AdValue& adValue);
+  // The same handlers in the network's sender-and-event-data form; nothing subscribes them.
+  void HandleAdDidDismissFullScreenContent(const void*, const engine::sdk::AdEventArgs&) {
+    HandleAdDidDismissFullScreenContent();
+  }
+  void HandleAdFailedToPresentFullScreenContent(const void*, const engine::sdk::AdErrorEventArgs& args) {
+    HandleAdFailedToPresentFullScreenContent(args.error);
+  }
+  void HandleAdDidPresentFullScreenContent(const void*, const engine::sdk::AdEventArgs&) {
+    HandleAdDidPresentFullScreenContent();
+  }
+  void HandleAdDidRecordImpression(const void*, const engine::sdk::AdEventArgs&) { HandleAdDidRecordImpression(); }
+  void HandlePaidEvent(const void*, const engine::sdk::AdValueEventArgs& args) { HandlePaidEvent(args.value); }
 
   engine::sdk::ScreenOrientation currentScreenOrientation = engine::sdk::ScreenOrientation::Portrait;
 

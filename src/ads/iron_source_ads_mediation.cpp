@@ -40,6 +40,7 @@ void IronSourceAdsMediation::Init() {
   MediationSdk::SetManualLoadRewardedVideo(true);
   std::string key = IronSourceDevKey();
   if (key.empty()) engine::LogError("[Ads] no mediation app key: the settings asset is missing or empty");
+  else MediationSdk::Init(key);
   engine::sdk::MediationListener l;
   l.interstitialReady = [this](const MediationAdInfo& i) { InvokeOnInterstitialLoaded(i.adNetwork); };
   l.interstitialLoadFailed = [this](const MediationError&) { InvokeOnInterstitialLoadFailed(); };

@@ -70,11 +70,16 @@ void RemoteConfigHandler::InitializeFirebase() {
   AnalyticsSdk::GetInstallationsTokenAsync(false, nullptr);
 }
 
-void RemoteConfigHandler::FetchDataAsync() {
+std::shared_ptr<const RemoteConfigHandler::FetchDataTask> RemoteConfigHandler::FetchDataAsync() {
+  auto handled = std::make_shared<FetchDataTask>();
   // A cache age of zero: every fetch asks the server (which may still throttle it).
-  RemoteConfig::FetchAsync(0, [](FetchTaskState task) {
-    AnalyticsSdk::ContinueOnMainThread([task] { FetchComplete(task); });
+  RemoteConfig::FetchAsync(0, [handled](FetchTaskState task) {
+    AnalyticsSdk::ContinueOnMainThread([handled, task] {
+      FetchComplete(task);
+      handled->done_ = true;
+    });
   });
+  return handled;
 }
 
 void RemoteConfigHandler::FetchComplete(FetchTaskState fetchTask) {

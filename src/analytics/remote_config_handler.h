@@ -3,6 +3,7 @@
 // start-up starts CheckApp and does not wait; until fetched values are active, reads give the
 // in-app defaults. Every continuation runs on the main thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/singleton.h"
@@ -43,7 +44,17 @@ class RemoteConfigHandler : public Singleton<RemoteConfigHandler> {
   // Checks the analytics service's dependencies, then installs the defaults and fetches.
   static void CheckApp();
   static void InitializeFirebase();
-  static void FetchDataAsync();
+  // The task of one fetch: done once FetchComplete has handled the fetch's end (on the main thread),
+  // before any activation it asks for. Polled like the runtime's loads (isDone), e.g. by WaitUntil.
+  class FetchDataTask {
+   public:
+    bool isDone() const { return done_; }
+
+   private:
+    friend class RemoteConfigHandler;
+    bool done_ = false;
+  };
+  static std::shared_ptr<const FetchDataTask> FetchDataAsync();
   static void FetchComplete(engine::sdk::FetchTaskState fetchTask);
   // Logs "Current Data:" and the values of "test_id", "time_inter_cooldown", "time_reward_cooldown".
   static void DisplayData();

@@ -15,6 +15,16 @@ using engine::Vector3;
 
 ENGINE_DEFINE_COMPONENT(DrawMesh, engine::Component)
 
+namespace {
+
+// What a renderer draws with when the settings name no material.
+const engine::Material& MaterialOf(const engine::Asset<engine::Material>& material) {
+  static const engine::Material kRendererDefault;
+  return material ? *material : kRendererDefault;
+}
+
+}  // namespace
+
 void DrawMesh::Init(const DrawSettingsRef& settings) {
   drawSettings = settings;
   auto s = settings.lock();
@@ -28,7 +38,7 @@ void DrawMesh::Init(const DrawSettingsRef& settings) {
   mesh->name = "Draw Mesh";
   mesh->MarkDynamic();
   if (auto* filter = GetComponent<engine::MeshFilter>()) filter->mesh = mesh;
-  if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->material = s->drawingMeshMaterial;
+  if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->material = MaterialOf(s->drawingMeshMaterial);
   polygonCollider2d = GetComponent<engine::PolygonCollider2D>();
   rigidbody2d = GetComponent<engine::Rigidbody2D>();
   if (rigidbody2d) {
@@ -197,7 +207,7 @@ void DrawMesh::EndDraw(Vector2 centOfMass) {
     rigidbody2d->SetCenterOfMass(centOfMass);
     rigidbody2d->mass = SetMass(*s);
   }
-  if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->material = s->drawedMeshMaterial;
+  if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->material = MaterialOf(s->drawedMeshMaterial);
   gameObject().layer = s->drawedMeshLayer;
   if (s->staticBody) {
     if (rigidbody2d) rigidbody2d->bodyType = engine::RigidbodyType2D::Static;

@@ -28,8 +28,9 @@ struct DrawSettings {
   int32_t cantDrawLayers = 0;     // layer mask: no stroke starts here, CutOff stops here
   int32_t drawingMeshLayer = 8;   // the pen, and a stroke while it is drawn
   int32_t drawedMeshLayer = 0;    // a finished stroke
-  engine::Material drawingMeshMaterial;
-  engine::Material drawedMeshMaterial;
+  // Data assets; an empty reference draws with the renderer's default material.
+  engine::Asset<engine::Material> drawingMeshMaterial;
+  engine::Asset<engine::Material> drawedMeshMaterial;
   engine::Asset<engine::PhysicsMaterial2D> drawedMeshPhysicsMaterial;
   float stepLength = 0;           // least pen travel before a new centre point
   float startWidth = 0;

@@ -1,17 +1,19 @@
 #pragma once
-// An artifact with the level it has reached.
+// An artifact with the level it has reached: a plain record, stored as JSON of its two fields.
 #include <cstdint>
-#include <memory>
 
 #include "core/inventory.h"
+#include "platform/runtime/reflection.h"
 
 class DataItemArtifact {
  public:
   int32_t level = 0;
-  // Held by pointer: ItemArtifact is abstract (a stacking or a distinct artifact).
-  std::shared_ptr<ItemArtifact> itemArtifact;
+  // ItemArtifact itself is abstract; the stacking artifact is the one the inventory holds, and it
+  // adds no field of its own, so the JSON holds exactly the artifact's fields.
+  ItemStack itemArtifact;
 
   DataItemArtifact() = default;
-  DataItemArtifact(int32_t level, std::shared_ptr<ItemArtifact> itemArtifact)
-      : level(level), itemArtifact(std::move(itemArtifact)) {}
+  DataItemArtifact(int32_t level, const ItemStack& itemArtifact) : level(level), itemArtifact(itemArtifact) {}
+
+  ENGINE_REFLECT(DataItemArtifact)
 };

@@ -129,4 +129,29 @@ TEST_F(AppOpenTest, PaidValueIsInMillionths) {
   EXPECT_EQ(sent.back().revenue.currency, "EUR");
 }
 
+// The sender-style handlers act as the plain ones: on screen, failed with its reason (a new ad is
+// asked for), closed (again a new ad), and paid.
+TEST_F(AppOpenTest, SenderStyleHandlersActAsThePlainOnes) {
+  StartAds();
+  LogCapture log;
+  const int sender = 0;
+  M().HandleAdDidPresentFullScreenContent(&sender, sdk::AdEventArgs{});
+  EXPECT_TRUE(M().isShowingAd());
+  const int loads = GetMobileAdsCounters().appOpenLoads;
+  M().HandleAdFailedToPresentFullScreenContent(&sender, sdk::AdErrorEventArgs{{1, "surface lost"}});
+  EXPECT_TRUE(log.Contains("Failed to present the ad (reason: surface lost)"));
+  EXPECT_FALSE(M().isShowingAd());
+  EXPECT_FALSE(M().ad());
+  EXPECT_EQ(GetMobileAdsCounters().appOpenLoads, loads + 1);
+  M().HandleAdDidRecordImpression(&sender, sdk::AdEventArgs{});
+  M().HandleAdDidDismissFullScreenContent(&sender, sdk::AdEventArgs{});
+  EXPECT_TRUE(log.Contains("Closed app open ad"));
+  EXPECT_EQ(GetMobileAdsCounters().appOpenLoads, loads + 2);
+  M().HandlePaidEvent(&sender, sdk::AdValueEventArgs{{2500000, "EUR"}});
+  auto sent = sdk::AttributionSdk::Received();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().revenue.revenue, 2.5);
+  EXPECT_EQ(sent.back().revenue.currency, "EUR");
+}
+
 }  // namespace

@@ -202,6 +202,29 @@ TEST_F(ControllerTest, BannerBalanceNeverGoesBelowZero) {
   EXPECT_EQ(MediationSdk::counters().resumes, 1);
 }
 
+// The network is initialised once, with the settings' key, before any of its units.
+TEST_F(ControllerTest, AdapterInitialisesTheNetworkOnceBeforeItsUnits) {
+  LogCapture log;
+  StartAds();
+  Controller()->ShowBanner(BannerPosition::Bottom);
+  Frames(2);
+  EXPECT_TRUE(MediationSdk::IsInitialized());
+  std::vector<std::string> inits;
+  for (const LogEntry& e : log.Entries())
+    if (e.message.rfind("[Mediation stand-in]", 0) == 0 && e.message.find("initialised") != std::string::npos)
+      inits.push_back(e.message);
+  ASSERT_EQ(inits.size(), 4u);
+  EXPECT_EQ(inits[0].rfind("[Mediation stand-in] initialised with app key *", 0), 0u) << inits[0];
+  for (const char* unit : {"interstitial", "rewarded_video", "banner"})
+    EXPECT_EQ(std::count_if(inits.begin() + 1, inits.end(),
+                            [&](const std::string& m) { return m.find(std::string(unit) + " unit") != m.npos; }),
+              1)
+        << unit;
+  const std::string key = TessaryFoundation::Ads::IronSourceAdsMediation::IronSourceDevKey();
+  ASSERT_FALSE(key.empty());
+  EXPECT_FALSE(log.Contains(key)) << "the key is shown masked only";
+}
+
 TEST_F(ControllerTest, AdapterMovesTheBannerThroughTheQueue) {
   StartAds();
   auto* adapter = dynamic_cast<TessaryFoundation::Ads::IronSourceAdsMediation*>(Controller()->adsMediation.get());

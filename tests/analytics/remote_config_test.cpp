@@ -130,6 +130,25 @@ TEST_F(RemoteConfigTest, EachFetchOutcomeLogsItsLinesAndSettlesIsDone) {
   }
 }
 
+// The fetch's task ends in the frame its end is handled, before the activation that asks for.
+TEST_F(RemoteConfigTest, TheFetchTaskEndsOnceTheFetchHasBeenHandled) {
+  UseScript(R"({"callbacks":"main","analytics":{"fetchLatency":0.5}})");
+  LogCapture log;
+  std::shared_ptr<const RemoteConfigHandler::FetchDataTask> task = RemoteConfigHandler::FetchDataAsync();
+  ASSERT_TRUE(task);
+  int frames = 0;
+  for (; !task->isDone() && frames < 600; frames++) {
+    ASSERT_TRUE(HandlerLines(log).empty()) << "done only after the fetch was handled";
+    Frames(1);
+  }
+  ASSERT_TRUE(task->isDone()) << "the task never ended";
+  EXPECT_GE(frames, 30) << "the fetch answers after its latency";
+  EXPECT_EQ(HandlerLines(log), std::vector<std::string>{"Fetch completed successfully!"});
+  EXPECT_FALSE(RemoteConfigHandler::isDone) << "activation is still on its way";
+  Frames(2);
+  EXPECT_TRUE(RemoteConfigHandler::isDone);
+}
+
 TEST_F(RemoteConfigTest, TypedReadsOfFetchedValues) {
   UseScript(R"({"callbacks":"main","analytics":{"remote":{
       "collapsible_banner_enabled":"YES","collapsible_banner_fallback_enabled":"maybe",

@@ -428,6 +428,35 @@ TEST(Saves, ASecondRunOnTheSameFolderSavesNothing) {
   EXPECT_GT(StoredRecord(data)["createdTimestamp"].get<int64_t>(), 0);
 }
 
+// A data folder that cannot be created (a file named as one) saves nothing and fails the run like
+// a store that cannot be written: status 1 with the one line headless, the error shown on the desktop.
+TEST(Saves, ADataFolderThatCannotBeCreatedFailsTheRun) {
+  for (bool desktop : {false, true}) {
+    SCOPED_TRACE(desktop ? "desktop" : "headless");
+    TempDir dir;
+    const fs::path file = dir / "data";
+    std::ofstream(file) << "a file";
+    std::vector<std::string> args = {"--frames", "300", "--data-dir", file.string(), "--report",
+                                     (dir / "report.json").string()};
+    if (desktop) args.insert(args.end(), {"--sdk", apptest::UnattendedSdkScript(kContent, dir.path()).string()});
+    else args.insert(args.begin(), "--headless");
+    Result r = RunGame(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string closing;
+    for (const std::string& line : Lines(r.err))
+      if (line.rfind("inkbike: the run failed", 0) == 0) closing = line;
+    EXPECT_NE(closing.find("the first: cannot create data folder " + file.string()), std::string::npos) << r.err;
+    engine::Json report = engine::Json::parse(ReadText(dir / "report.json"), nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["scene"], "GamePlay") << "the game goes on";
+    if (desktop) {
+      ASSERT_FALSE(report["toasts"].empty());
+      EXPECT_NE(report["toasts"][0].get<std::string>().find("cannot create data folder"), std::string::npos);
+    }
+    EXPECT_EQ(ReadText(file), "a file");
+  }
+}
+
 // ---- Broken content
 
 // Content that stops the start-up fails a headless run with one line naming the path; a damaged

@@ -32,6 +32,11 @@ class StrokeMesh : public DrawingTest {
       s.SetPoints(outline, glm::distance(centre[i], centre[i - 1]));
     }
   }
+  static std::shared_ptr<Material> Named(const char* name) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    return m;
+  }
   static void ExpectNear(Vector2 got, Vector2 want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
@@ -169,7 +174,7 @@ TEST_F(StrokeMesh, NamesCountUpAndDestroyGivesTheNumberBack) {
 TEST_F(StrokeMesh, InitMakesAKinematicDrawingStroke) {
   settings->drawingMeshLayer = 12;
   settings->gravityScale = 0.5f;
-  settings->drawingMeshMaterial.name = "wet";
+  settings->drawingMeshMaterial.ptr = Named("wet");
   settings->drawedMeshPhysicsMaterial.ptr = std::make_shared<PhysicsMaterial2D>();
   Stroke* s = NewStroke();
   EXPECT_EQ(s->gameObject().layer, 12);
@@ -180,6 +185,33 @@ TEST_F(StrokeMesh, InitMakesAKinematicDrawingStroke) {
   EXPECT_EQ(s->GetComponent<MeshRenderer>()->material.name, "wet");
   EXPECT_EQ(s->GetComponent<MeshFilter>()->mesh, s->GetMesh());
   EXPECT_FLOAT_EQ(s->Area(), 0);
+}
+
+TEST_F(StrokeMesh, EmptyMaterialReferencesDrawWithTheRenderersDefaultAndLogNothing) {
+  settings->startWidth = 0.3f;
+  settings->endWidth = 0.1f;
+  settings->textureNormalizedWidth = 1;
+  LogCapture log;
+  GameObject* go = GameObject::Create("Stroke");
+  auto* s = go->AddComponent<Stroke>();
+  go->AddComponent<MeshFilter>();
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  go->AddComponent<PolygonCollider2D>();
+  go->AddComponent<Rigidbody2D>();
+  renderer->material = *Named("left over");
+  renderer->material.color = Color::Black();
+  const Material none;
+  auto isDefault = [&] {
+    return renderer->material.name == none.name && renderer->material.color == none.color &&
+           !renderer->material.mainTexture;
+  };
+  s->Init(settings);
+  EXPECT_TRUE(isDefault()) << "while drawing";
+  Feed(*s, {{0, 0}, {1, 0}, {2, 0}}, *settings);
+  s->EndDraw({1, 0});
+  EXPECT_TRUE(isDefault()) << "finished";
+  Frames(2);
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(StrokeMesh, EndDrawMakesTheFinishedBody) {
@@ -196,7 +228,7 @@ TEST_F(StrokeMesh, EndDrawMakesTheFinishedBody) {
     settings->endWidth = 0.1f;
     settings->textureNormalizedWidth = 1;
     settings->drawedMeshLayer = 9;
-    settings->drawedMeshMaterial.name = "dry";
+    settings->drawedMeshMaterial.ptr = Named("dry");
     settings->staticBody = c.staticBody;
     settings->useDynamicMass = c.dynamicMass;
     settings->autoDisappear = c.autoDisappear;

@@ -29,6 +29,7 @@ TEST_F(ShippedDrawing, AScriptedDragInWorldCoordinatesMakesABody) {
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(c->isDrawing());
   EXPECT_NE(c->drawingMesh()->GetMesh()->vertexCount(), 0) << "the stroke shows while it is drawn";
+  EXPECT_EQ(c->drawingMesh()->GetComponent<MeshRenderer>()->material.name, "Wet Ink");
   Frames(40);
   ASSERT_FALSE(c->isDrawing());
   Stroke* stroke = c->CurrentLineMesh();
@@ -45,6 +46,7 @@ TEST_F(ShippedDrawing, AScriptedDragInWorldCoordinatesMakesABody) {
   EXPECT_EQ(stroke->Body()->bodyType, s.staticBody ? RigidbodyType2D::Static : RigidbodyType2D::Dynamic);
   EXPECT_GT(stroke->Collider()->shapeCount(), 0);
   EXPECT_EQ(stroke->gameObject().layer, s.drawedMeshLayer);
+  EXPECT_EQ(stroke->GetComponent<MeshRenderer>()->material.name, "Ink");
   EXPECT_NE(stroke->GetComponent<MeshRenderer>()->material.mainTexture.get(), nullptr);
 }
 

@@ -6,22 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sdk/consent_platform.h"
 #include "platform/sdk/mediation_sdk.h"
 #include "platform/sdk/mobile_ads_sdk.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/sdk/stand_in.h"
+#include "quiet_log.h"
 
 using namespace engine::sdk;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool init = [] {
-    engine::SetConsoleLogLevel(engine::LogLevel::Error);
-    return true;
-  }();
-  (void)init;
+  fuzzsupport::QuietLog();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::Runtime::Get().Reset();
   engine::Json script = engine::Json::parse(text.begin(), text.end(), nullptr, false);

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "analytics/remote_config_handler.h"
-#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/sdk_script.h"
+#include "quiet_log.h"
 
 using namespace engine;
 using namespace engine::sdk;
@@ -35,11 +35,7 @@ void Read(const std::string& key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool init = [] {
-    SetConsoleLogLevel(LogLevel::Error);
-    return true;
-  }();
-  (void)init;
+  fuzzsupport::QuietLog();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   Json remote = Json::parse(text.begin(), text.end(), nullptr, false);
   if (remote.is_discarded() || !remote.is_object()) return 0;

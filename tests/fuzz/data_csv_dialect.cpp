@@ -10,7 +10,7 @@
 #include "data/data_error.h"
 #include "data/data_skin.h"
 #include "data/reward_unlock_data.h"
-#include "platform/runtime/log.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Grouping warns for every table without tags.
-  static const bool quiet = (engine::SetConsoleLogLevel(engine::LogLevel::Error), true);
-  (void)quiet;
+  fuzzsupport::QuietLog();
   engine::TextAsset asset{std::string(reinterpret_cast<const char*>(data), size), "fuzz"};
 
   CSVTable rows = CSVReader::Read(asset);

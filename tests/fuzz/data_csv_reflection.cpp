@@ -8,7 +8,7 @@
 
 #include "data/csv_tools.h"
 #include "platform/runtime/codecs.h"
-#include "platform/runtime/log.h"
+#include "quiet_log.h"
 
 namespace fuzzrecords {
 
@@ -67,8 +67,7 @@ void RoundTrips(const fuzzrecords::Entry& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The id and value mode logs each missing field.
-  static const bool quiet = (engine::SetConsoleLogLevel(engine::LogLevel::Error), true);
-  (void)quiet;
+  fuzzsupport::QuietLog();
   std::string text(reinterpret_cast<const char*>(data), size);
   Try([&] {
     for (auto& e : CsvReader::Deserialize<fuzzrecords::Entry>(text, ',')) RoundTrips(e);

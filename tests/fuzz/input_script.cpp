@@ -5,16 +5,12 @@
 #include <string_view>
 
 #include "platform/input/input.h"
-#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool init = [] {
-    engine::SetConsoleLogLevel(engine::LogLevel::Error);
-    return true;
-  }();
-  (void)init;
+  fuzzsupport::QuietLog();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::Runtime::Get().Reset();
   if (!engine::Input::LoadScriptText(text)) return 0;

@@ -10,8 +10,8 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/target_joint2d.h"
 #include "platform/physics/wheel_joint2d.h"
-#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
+#include "quiet_log.h"
 
 using namespace engine;
 
@@ -40,11 +40,7 @@ struct Reader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    SetConsoleLogLevel(LogLevel::Error);
-    return true;
-  }();
-  (void)once;
+  fuzzsupport::QuietLog();
   Runtime::Get().Reset();
   Reader r{data, size};
   std::vector<GameObject*> objects;

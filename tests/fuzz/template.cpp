@@ -8,10 +8,10 @@
 #include "inkbike_linked_types.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
-#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/transform.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ ENGINE_DEFINE_COMPONENT(FuzzHolder, engine::Component, target, pole, values, off
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::QuietLog();
   static bool init = [] {
-    engine::SetConsoleLogLevel(engine::LogLevel::Error);
     RegisterLinkedTypes();
     engine::RegisterTypes<FuzzHolder>();
     return true;

@@ -1,47 +1,20 @@
 // A whole level played headless with the screens, driven only by pointer input: the level's
 // recorded solution is drawn, the win window opens, the continue button is tapped where it is drawn,
 // the coins fly to the counter and the preloaded next level starts.
-#include <fstream>
-
-#include "ads/ads_startup.h"
-#include "platform/runtime/log.h"
-#include "platform/runtime/scene.h"
+#include "game_run.h"
 #include "platform/runtime/transform.h"
 #include "screens/screens_fixture.h"
 
 namespace {
 
+using gametest::Until;
 using screenstest::FlyingCoins;
 using screenstest::ScreenPointOf;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Steps frames until `done` holds, at most `max`.
-template <class F>
-bool Until(F done, int max) {
-  for (int i = 0; i < max && !done(); i++) engine::Runtime::Get().StepFrames(1);
-  return done();
-}
-
 TEST(ScreensRun, ALevelIsWonTheCoinsFlyAndContinueStartsTheNextLevel) {
-  testsupport::TempDataFolder data;
-  // The scene goes before the data folder and the process's static objects, however the test ends.
-  struct ResetAtEnd {
-    ~ResetAtEnd() { engine::Runtime::Get().Reset(); }
-  } resetAtEnd;
-  engine::Runtime::Get().Reset();
-  level::LevelRun::Reset();
-  engine::LogCapture log;
-  std::string error;
-  const std::string solution = ReadText(std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/level1.json");
-  ASSERT_TRUE(engine::Input::LoadScriptText(solution, &error)) << error;
+  gametest::GameRun run;
   // As the game starts: the ad layer's start-up, then the game scene at the first level.
-  RunAdsStartupHooks();
-  PlayerDataPrefabs::SetCURRENT_LEVEL(0);
-  ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlay"));
+  ASSERT_TRUE(run.Start("GamePlay", 1, gametest::ReadText(gametest::kSolutions + "level1.json"))) << run.error;
   ASSERT_TRUE(Until([] { return level::LevelOutcome::Win == level::LevelRun::outcome(); }, 3600));
 
   // The win window opens and its continue button comes in.
@@ -64,6 +37,7 @@ TEST(ScreensRun, ALevelIsWonTheCoinsFlyAndContinueStartsTheNextLevel) {
                           std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + "},{\"frame\":" +
                           std::to_string(now + 3) + ",\"type\":\"up\",\"x\":" + std::to_string(at.x) +
                           ",\"y\":" + std::to_string(at.y) + "}]}";
+  std::string error;
   ASSERT_TRUE(engine::Input::LoadScriptText(tap, &error)) << error;
   ASSERT_TRUE(Until([&] { return FlyingCoins(*win) > 0; }, 10)) << "the tap took no effect";
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), reward);
@@ -76,7 +50,26 @@ TEST(ScreensRun, ALevelIsWonTheCoinsFlyAndContinueStartsTheNextLevel) {
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), 1);
   EXPECT_EQ(level::LevelRun::outcome(), level::LevelOutcome::None);
   EXPECT_EQ(GamePlayUI::instance->levelUI->text, "Level 2");
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(run.log.Count(engine::LogLevel::Error), 0);
+}
+
+// As on a touch screen, the first finger draws: the level's solution played with "finger": 0 wins
+// in the same frame as with the mouse.
+TEST(ScreensRun, TheFirstFingerDrawsTheSolutionAsTheMouseDoes) {
+  const engine::Json mouse = gametest::ReadJson(gametest::kSolutions + "level1.json");
+  engine::Json touch = mouse;
+  for (auto& e : touch["events"]) e["finger"] = 0;
+  int64_t wonAt[2] = {-1, -1};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i == 0 ? "mouse" : "finger 0");
+    gametest::GameRun run;
+    ASSERT_TRUE(run.Start("GamePlay", 1, (i == 0 ? mouse : touch).dump())) << run.error;
+    ASSERT_TRUE(Until([] { return level::LevelRun::outcome() != level::LevelOutcome::None; }, 3600))
+        << "nothing was drawn, so the bike never rode";
+    EXPECT_EQ(level::LevelRun::outcome(), level::LevelOutcome::Win);
+    wonAt[i] = level::LevelRun::outcomeFrame();
+  }
+  EXPECT_EQ(wonAt[1], wonAt[0]) << "the same stroke rides the same way";
 }
 
 }  // namespace

@@ -1,21 +1,14 @@
 // A level played as the binary plays it: the ad layer's start-up hooks, the loading scene with its
 // whole start-up, then the game scene with the real screens and services. The end windows open on
 // real time after the decision, also with the game paused, and nothing logs an error on the way.
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "ads/ads_startup.h"
-#include "platform/runtime/log.h"
+#include "game_run.h"
 #include "screens/screens_fixture.h"
 
 namespace {
 
-engine::Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return engine::Json::parse(in, nullptr, false);
-}
-
-const std::string kSolutions = std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/";
+using gametest::kSolutions;
+using gametest::ReadJson;
+using gametest::Until;
 
 // A straight dash between the two points of the level's losing dash, drawn once the game scene is
 // active, as the replays draw it.
@@ -32,12 +25,6 @@ engine::Json Dash(int level) {
   }
   ev.push_back({{"frame", f + 8}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
   return {{"from_scene", "GamePlay"}, {"events", ev}};
-}
-
-template <class F>
-bool Until(F done, int max) {
-  for (int i = 0; i < max && !done(); i++) engine::Runtime::Get().StepFrames(1);
-  return done();
 }
 
 bool Visible(const engine::UIScreen* screen) { return screen && screen->isVisible(); }
@@ -58,18 +45,8 @@ TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::TempDataFolder data;
-    struct ResetAtEnd {
-      ~ResetAtEnd() { engine::Runtime::Get().Reset(); }
-    } resetAtEnd;
-    engine::Runtime::Get().Reset();
-    level::LevelRun::Reset();
-    engine::LogCapture log;
-    std::string error;
-    ASSERT_TRUE(engine::Input::LoadScriptText(c.script.dump(), &error)) << error;
-    PlayerDataPrefabs::SetCURRENT_LEVEL(c.level - 1);
-    RunAdsStartupHooks();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Loading"));
+    gametest::GameRun run;
+    ASSERT_TRUE(run.Start("Loading", c.level, c.script.dump())) << run.error;
     ASSERT_TRUE(Until([] { return engine::SceneManager::GetActiveScene().name() == "GamePlay"; }, 1200))
         << "the start-up reaches the game scene";
     ASSERT_TRUE(Until([&] { return level::LevelRun::levelNumber() == c.level; }, 60));
@@ -95,7 +72,7 @@ TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
       EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.level - 1);
     }
     engine::Time::SetTimeScale(1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(run.log.Count(engine::LogLevel::Error), 0);
   }
 }
 

@@ -38,6 +38,7 @@ struct Event {
   bool world = false;
   KeyCode key = KeyCode::None;
   bool down = false;
+  bool drivesPointer = false;  // a script's finger 0: the touch also drives the primary pointer
   int scriptIndex = -1;  // for messages
 };
 
@@ -133,9 +134,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::stri
       bool isDown = fingersDown.count(ev.finger) > 0;
       if (ev.action == PointerAction::Down && isDown) return bad(Str("finger ", ev.finger, " is already down"));
       if (ev.action != PointerAction::Down && !isDown) return bad(Str("finger ", ev.finger, " is not down"));
+      // As on a touch screen, the first finger also drives the primary pointer.
+      ev.drivesPointer = ev.finger == 0;
+      if (ev.drivesPointer && ev.action == PointerAction::Down && mouseHeld)
+        return bad("finger 0 drives the primary pointer, which is already down");
       if (ev.action == PointerAction::Down) fingersDown.insert(ev.finger);
       if (ev.action == PointerAction::Up) fingersDown.erase(ev.finger);
     } else {
+      if (ev.action != PointerAction::Move && fingersDown.count(0))
+        return bad("the primary pointer is held by finger 0");
       if (ev.action == PointerAction::Down && mouseHeld) return bad("down while the pointer is already down");
       if (ev.action == PointerAction::Up && !mouseHeld) return bad("up without a down before it");
       if (ev.action != PointerAction::Move) mouseHeld = ev.action == PointerAction::Down;
@@ -277,6 +284,12 @@ class InputModule : public Module {
     }
   }
 
+  void ApplyPointer(PointerAction action, int b, Vector3 at, std::array<bool, kButtons>& pressedNow) {
+    mouse = at;
+    if (action == PointerAction::Down && !held[b]) held[b] = pressed[b] = pressedNow[b] = true;
+    if (action == PointerAction::Up && held[b]) { held[b] = false; released[b] = true; }
+  }
+
   // Applies pending events in order. A release of something pressed in this same poll waits for the
   // next frame, together with every event after it, so that order is kept.
   void Apply() {
@@ -295,12 +308,11 @@ class InputModule : public Module {
         int b = e.button;
         if (b < 0 || b >= kButtons) { pending.pop_front(); continue; }
         if (e.action == PointerAction::Up && pressedNow[b]) break;
-        mouse = Screen(e);
-        if (e.action == PointerAction::Down && !held[b]) held[b] = pressed[b] = pressedNow[b] = true;
-        if (e.action == PointerAction::Up && held[b]) { held[b] = false; released[b] = true; }
+        ApplyPointer(e.action, b, Screen(e), pressedNow);
       } else {
-        if (e.action == PointerAction::Up && fingersNow.count(e.finger)) break;
+        if (e.action == PointerAction::Up && (fingersNow.count(e.finger) || (e.drivesPointer && pressedNow[0]))) break;
         Vector3 s = Screen(e);
+        if (e.drivesPointer) ApplyPointer(e.action, 0, s, pressedNow);
         Vector2 p{s.x, s.y};
         ActiveTouch* t = FindTouch(e.finger);
         if (!t && e.action == PointerAction::Down) {

@@ -20,8 +20,10 @@
 //
 // "frame" is Time::frameCount() of the frame whose input poll applies the event (the first frame of
 // a run is 1); frames never decrease from one event to the next. Pointer events are "down", "move"
-// and "up"; without "finger" they drive the primary pointer, with it a touch. The button stays held
-// from down to up; a move is one sample (nothing is interpolated). World points go through
+// and "up"; without "finger" they drive the primary pointer, with it a touch. As on a touch screen,
+// finger 0 (the first touch) drives the primary pointer too, so it can draw; while it is down, the
+// script presses and releases no pointer of its own. The button stays held from down to up; a move
+// is one sample (nothing is interpolated). World points go through
 // Camera::main()->WorldToScreenPoint when the event is applied. Errors name the event's index.
 //
 // An optional "from_scene" beside "events" anchors the frames to a scene instead of the run's

@@ -43,6 +43,7 @@ struct State {
   MediationListener listener;
   Config config = Defaults();
   bool manualRewarded = false;
+  bool networkInitialised = false;
   bool initialised[3] = {false, false, false};
   bool interstitialLoaded = false, rewardedLoaded = false;
   std::string interstitialNetwork, rewardedNetwork;
@@ -244,6 +245,23 @@ void MediationSdk::SetListener(MediationListener listener) {
 void MediationSdk::SetManualLoadRewardedVideo(bool manual) {
   std::lock_guard lock(M().mutex);
   M().state.manualRewarded = manual;
+}
+
+void MediationSdk::Init(const std::string& appKey) {
+  if (appKey.empty()) {
+    LogError("[Mediation stand-in] init without an app key");
+    return;
+  }
+  {
+    std::lock_guard lock(M().mutex);
+    M().state.networkInitialised = true;
+  }
+  LogInfo("[Mediation stand-in] initialised with app key " + MaskSecret(appKey));
+}
+
+bool MediationSdk::IsInitialized() {
+  std::lock_guard lock(M().mutex);
+  return M().state.networkInitialised;
 }
 
 void MediationSdk::Init(const std::string& appKey, MediationAdUnit unit) {

@@ -70,6 +70,10 @@ class MediationSdk {
   // With manual loading a rewarded video loads only when asked; otherwise the network loads one
   // after its unit is initialised and after every close.
   static void SetManualLoadRewardedVideo(bool manual);
+  // The network itself, once, before its units. The key is checked only for being set; logs show it
+  // masked. The units are initialised one by one with the overload below.
+  static void Init(const std::string& appKey);
+  static bool IsInitialized();
   // The key is checked only for being set; logs show it masked.
   static void Init(const std::string& appKey, MediationAdUnit unit);
   static bool IsInitialized(MediationAdUnit unit);

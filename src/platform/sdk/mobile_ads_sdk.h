@@ -29,6 +29,15 @@ struct AdValue {
   std::string currencyCode = "USD";
 };
 
+// Event data of the network's older, sender-style events (the handler also gets the sender).
+struct AdEventArgs {};
+struct AdErrorEventArgs {
+  AdError error;
+};
+struct AdValueEventArgs {
+  AdValue value;
+};
+
 struct AdRequest {
   std::map<std::string, std::string> extras;
 };

@@ -27,6 +27,17 @@ std::filesystem::path HomeFolder() {
   return std::filesystem::current_path();
 }
 
+bool MakeFolder(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (ec && !std::filesystem::is_directory(dir)) {
+    if (error) *error = "cannot create data folder " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path DataFolder() {
@@ -38,17 +49,7 @@ std::filesystem::path DataFolder() {
   return HomeFolder() / ".local" / "share" / "inkbike";
 }
 
-bool EnsureDataFolder(std::string* error) {
-  std::filesystem::path dir = DataFolder();
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return true;
-  std::filesystem::create_directories(dir, ec);
-  if (ec && !std::filesystem::is_directory(dir)) {
-    if (error) *error = "cannot create data folder " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
+bool EnsureDataFolder(std::string* error) { return MakeFolder(DataFolder(), error); }
 
 namespace {
 
@@ -74,9 +75,12 @@ bool LockDataFolder(const std::filesystem::path& folder) {
     ::close(l.fd);  // closing drops the lock
     l.fd = -1;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   std::string why;
+  if (!MakeFolder(folder, &why)) {
+    // Not another run's folder but none at all: every store in it is one that cannot be written.
+    if (l.warned.insert(folder).second) LogError(why + "; this run saves nothing");
+    return false;
+  }
   std::filesystem::path file = folder / "inkbike.lock";
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -14,8 +14,9 @@ bool EnsureDataFolder(std::string* error = nullptr);
 // The advisory lock of a data folder ("inkbike.lock" in it), so that two runs on one folder never
 // overwrite each other's saves: only the run holding it writes. Taken on first use and held while
 // the process works on that folder (it moves when the process turns to another folder). False when
-// another process holds it or it cannot be taken; that is logged once per folder as a warning. A
-// run that takes the lock first removes the temporary files that interrupted writes left there.
+// another process holds it or it cannot be taken; that is logged once per folder as a warning, and
+// as an error when the folder itself cannot be created (nothing can be saved at all). A run that
+// takes the lock first removes the temporary files that interrupted writes left there.
 bool LockDataFolder(const std::filesystem::path& folder);
 
 }  // namespace engine

@@ -174,6 +174,10 @@ TEST_F(InputTest, MalformedScriptsNameTheEvent) {
       {R"({"events":[{"frame":1,"type":"move","x":1,"y":1,"extra":true}]})", "event 0: unknown field \"extra\""},
       {R"({"events":[{"frame":1,"type":"keydown","key":"F13"}]})", "event 0: unknown key"},
       {R"({"events":[{"frame":1,"type":"keyup","key":"Escape"}]})", "event 0: key released"},
+      {R"({"events":[{"frame":1,"type":"down","x":1,"y":1},{"frame":2,"type":"down","x":1,"y":1,"finger":0}]})",
+       "event 1: finger 0 drives the primary pointer, which is already down"},
+      {R"({"events":[{"frame":1,"type":"down","x":1,"y":1,"finger":0},{"frame":2,"type":"up","x":1,"y":1}]})",
+       "event 1: the primary pointer is held by finger 0"},
       {R"({"from_scene":"","events":[]})", "\"from_scene\" must name a scene"},
       {R"({"from_scene":3,"events":[]})", "\"from_scene\" must name a scene"},
   };
@@ -230,6 +234,37 @@ TEST_F(InputTest, TouchesKeepSmallFingerIdsAndPhases) {
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).fingerId, 0) << "a freed id is given out again";
   EXPECT_EQ(Input::GetTouch(5).fingerId, 0);
+}
+
+// As on a touch screen: the first finger also presses, moves and releases the primary pointer, in
+// the frames its touch does; other fingers do not.
+TEST_F(InputTest, TheFirstFingerAlsoDrivesThePrimaryPointer) {
+  Load(R"({"events":[
+    {"frame":1,"type":"down","x":10,"y":20,"finger":0},
+    {"frame":2,"type":"down","x":90,"y":90,"finger":1},
+    {"frame":2,"type":"move","x":30,"y":40,"finger":0},
+    {"frame":3,"type":"move","x":70,"y":70,"finger":1},
+    {"frame":4,"type":"up","x":35,"y":45,"finger":0},
+    {"frame":5,"type":"down","x":5,"y":5,"finger":0},
+    {"frame":5,"type":"up","x":6,"y":6,"finger":0}]})");
+  struct Step {
+    bool held, pressed, released;
+    Vector3 at;
+    int touches;
+  } steps[] = {
+      {true, true, false, {10, 20, 0}, 1},   {true, false, false, {30, 40, 0}, 2}, {true, false, false, {30, 40, 0}, 2},
+      {false, false, true, {35, 45, 0}, 2},  {true, true, false, {5, 5, 0}, 2},
+      {false, false, true, {6, 6, 0}, 2},  // a press and its release in one frame are split
+  };
+  for (size_t i = 0; i < std::size(steps); i++) {
+    Frames(1);
+    const Step& w = steps[i];
+    EXPECT_EQ(Input::GetMouseButton(0), w.held) << "frame " << i + 1;
+    EXPECT_EQ(Input::GetMouseButtonDown(0), w.pressed) << "frame " << i + 1;
+    EXPECT_EQ(Input::GetMouseButtonUp(0), w.released) << "frame " << i + 1;
+    EXPECT_EQ(Input::mousePosition(), w.at) << "frame " << i + 1;
+    EXPECT_EQ(Input::touchCount(), w.touches) << "frame " << i + 1;
+  }
 }
 
 TEST_F(InputTest, KeysAndTheHorizontalAxis) {

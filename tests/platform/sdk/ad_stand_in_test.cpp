@@ -374,9 +374,10 @@ TEST_F(AdStandInTest, ConsentAnswersAndTheDialog) {
 
 TEST_F(AdStandInTest, KeysNeverReachTheLog) {
   LogCapture log;
+  MediationSdk::Init("85460dcd");
   MediationSdk::Init("85460dcd", MediationAdUnit::Interstitial);
   EXPECT_FALSE(log.Contains("85460dcd"));
-  EXPECT_TRUE(log.Contains("********"));
+  EXPECT_EQ(log.Count(LogLevel::Info, "********"), 2);
 }
 
 TEST_F(AdStandInTest, WorkerModeRaisesEventsOnTheWorker) {

@@ -388,6 +388,30 @@ TEST_F(StoreTest, StoresFollowADataFolderChange) {
   EXPECT_EQ(PlayerPrefs::GetString("who"), "first");
 }
 
+// A data folder that cannot be made (a file in its place) is a store that cannot be written: one
+// error naming it, whatever is changed, and nothing written anywhere.
+TEST_F(StoreTest, ADataFolderThatCannotBeCreatedIsOneError) {
+  const fs::path file = dir_ / "not-a-folder";
+  ASSERT_TRUE(WriteFileAtomic(file, "a file"));
+  Options().dataDir = file;
+  {
+    LogCapture log;
+    PlayerPrefs::SetInt("level", 3);
+    ObscuredPrefs::SetString("record", "progress");
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3) << "changes stay visible in memory";
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_FALSE(ObscuredPrefs::Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot create data folder " + file.string()), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  }
+  EXPECT_EQ(Read(file), "a file");
+  Options().dataDir = dir_;
+  PlayerPrefs::Reload();
+  ObscuredPrefs::Reload();
+  EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+}
+
 // ---- Scrambled values in memory and in records
 
 TEST(ObscuredTypes, HoldPlainValuesButNotPlainBits) {
