@@ -4,8 +4,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "ads/ads_startup.h"
+#include "core/level_catalog.h"
 #include "platform/runtime/log.h"
+#include "platform/store/prefs.h"
 #include "screens/screens_fixture.h"
 
 namespace {
@@ -42,6 +46,24 @@ bool Until(F done, int max) {
 
 bool Visible(const engine::UIScreen* screen) { return screen && screen->isVisible(); }
 
+// One run of the game in a data folder of its own; the runtime is reset again when it ends, before
+// the folder goes.
+struct FreshRun {
+  testsupport::TempDataFolder data;
+  FreshRun() {
+    engine::Runtime::Get().Reset();
+    level::LevelRun::Reset();
+  }
+  ~FreshRun() { engine::Runtime::Get().Reset(); }
+};
+
+// As the binary starts: the ad layer's start-up hooks, then the loading scene up to the game scene.
+bool StartUpToTheGameScene() {
+  RunAdsStartupHooks();
+  return engine::SceneManager::LoadScene("Loading") &&
+         Until([] { return engine::SceneManager::GetActiveScene().name() == "GamePlay"; }, 1200);
+}
+
 TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
   struct Case {
     const char* name;
@@ -58,20 +80,12 @@ TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::TempDataFolder data;
-    struct ResetAtEnd {
-      ~ResetAtEnd() { engine::Runtime::Get().Reset(); }
-    } resetAtEnd;
-    engine::Runtime::Get().Reset();
-    level::LevelRun::Reset();
+    FreshRun run;
     engine::LogCapture log;
     std::string error;
     ASSERT_TRUE(engine::Input::LoadScriptText(c.script.dump(), &error)) << error;
     PlayerDataPrefabs::SetCURRENT_LEVEL(c.level - 1);
-    RunAdsStartupHooks();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Loading"));
-    ASSERT_TRUE(Until([] { return engine::SceneManager::GetActiveScene().name() == "GamePlay"; }, 1200))
-        << "the start-up reaches the game scene";
+    ASSERT_TRUE(StartUpToTheGameScene()) << "the start-up reaches the game scene";
     ASSERT_TRUE(Until([&] { return level::LevelRun::levelNumber() == c.level; }, 60));
     ASSERT_TRUE(Until([] { return level::LevelRun::outcome() != level::LevelOutcome::None; }, 3600));
     ASSERT_EQ(level::LevelRun::outcome(), c.outcome);
@@ -95,6 +109,29 @@ TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
       EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.level - 1);
     }
     engine::Time::SetTimeScale(1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  }
+}
+
+// A level index stored by another build or by hand, outside the shipped levels, is brought to the
+// nearest shipped level when the game reads it, and that level is played.
+TEST(StartupFlow, AStoredLevelOutsideTheShippedOnesPlaysTheNearestOne) {
+  const int last = LevelCatalog::Count();
+  ASSERT_GT(last, 1);
+  struct Case {
+    int32_t stored;
+    int plays;
+  } cases[] = {{std::numeric_limits<int32_t>::max(), last}, {last, last}, {-5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    FreshRun run;
+    engine::LogCapture log;
+    engine::PlayerPrefs::SetInt("CURRENT_LEVEL", c.stored);
+    ASSERT_TRUE(StartUpToTheGameScene()) << "the start-up reaches the game scene";
+    ASSERT_TRUE(Until([&] { return level::LevelRun::levelNumber() == c.plays; }, 60)) << "the level is in place";
+    engine::Runtime::Get().StepFrames(30);
+    EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.plays - 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "CURRENT_LEVEL"), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   }
 }
