@@ -121,11 +121,18 @@ void AdmobManager::OnBannerLoadFailed(const AdError& e) {
 
 int64_t AdmobManager::GetInterval() {
   if (_collapsibleNewIdInterval < 0) {
+    std::string why;
     try {
-      _collapsibleNewIdInterval = RemoteConfigHandler::GetLongData(RemoteConfigKeys::COLLAPSIBLE_INTERVAL);
+      const int64_t seconds = RemoteConfigHandler::GetLongData(RemoteConfigKeys::COLLAPSIBLE_INTERVAL);
+      if (seconds >= 0) _collapsibleNewIdInterval = seconds;
+      else why = "negative";
     } catch (const std::exception& e) {
-      engine::LogWarning(engine::Str("[Ads] \"", RemoteConfigKeys::COLLAPSIBLE_INTERVAL, "\" is not a whole number (",
-                                     e.what(), "): ", kDefaultCollapsibleInterval, " s are used"));
+      why = e.what();
+    }
+    if (!why.empty()) {
+      engine::LogWarning(engine::Str("[Ads] \"", RemoteConfigKeys::COLLAPSIBLE_INTERVAL,
+                                     "\" is not a whole number of seconds (", why, "): ", kDefaultCollapsibleInterval,
+                                     " s are used"));
       _collapsibleNewIdInterval = kDefaultCollapsibleInterval;
     }
   }

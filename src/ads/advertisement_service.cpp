@@ -1,5 +1,7 @@
 #include "ads/advertisement_service.h"
 
+#include <cmath>
+
 #include "ads/ad_keys.h"
 #include "ads/ads_mediation_controller.h"
 #include "ads/app_open_ad_manager.h"
@@ -98,11 +100,13 @@ bool AdvertisementService::IsReadyVideo() const {
 float AdvertisementService::Cooldown(float& cache, const std::string& key, float fallback) {
   if (cache >= 0) return cache;
   std::string text = RemoteConfigHandler::GetData(key);
-  if (auto v = engine::ParseFloat(text)) {
+  // Only a duration means anything here: "nan", "inf" or a negative number would hold back every
+  // interstitial (or none) for the whole run.
+  if (auto v = engine::ParseFloat(text); v && std::isfinite(*v) && *v >= 0) {
     cache = *v;
     return cache;
   }
-  engine::LogWarning(engine::Str("[Ads] remote \"", key, "\" is not a number: ", fallback, " s are used"));
+  engine::LogWarning(engine::Str("[Ads] remote \"", key, "\" is not a number of seconds: ", fallback, " s are used"));
   cache = fallback;
   return cache;
 }

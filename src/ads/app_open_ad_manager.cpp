@@ -74,7 +74,7 @@ void AppOpenAdManager::LoadAd() {
     std::lock_guard lock(mutex_);
     lastLoadFailed_ = false;
   }
-  AppOpenAd::Load(AdUnitId(), currentScreenOrientation, {},
+  AppOpenAd::Load(AdUnitId(), currentScreenOrientation.load(), {},
                   [this](std::shared_ptr<AppOpenAd> loaded, std::optional<AdError> error) {
                     std::lock_guard lock(mutex_);
                     if (error) {

@@ -6,6 +6,7 @@
 // else on the main thread after the ad closed or failed to present.
 //
 // The network's answers may come on any thread; the manager's state is guarded.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,9 @@ class AppOpenAdManager {
   void HandleAdDidRecordImpression(const void*, const engine::sdk::AdEventArgs&) { HandleAdDidRecordImpression(); }
   void HandlePaidEvent(const void*, const engine::sdk::AdValueEventArgs& args) { HandlePaidEvent(args.value); }
 
-  engine::sdk::ScreenOrientation currentScreenOrientation = engine::sdk::ScreenOrientation::Portrait;
+  // Set on the main thread (the start-up hook, LoadAd(orientation)), read by every LoadAd, also those
+  // that follow a close on the network's worker threads.
+  std::atomic<engine::sdk::ScreenOrientation> currentScreenOrientation{engine::sdk::ScreenOrientation::Portrait};
 
   // Tests: the loaded ad and when it loaded.
   std::shared_ptr<engine::sdk::AppOpenAd> ad() const;

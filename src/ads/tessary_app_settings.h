@@ -52,6 +52,7 @@ struct TessaryAppSettings {
   ENGINE_REFLECT(TessaryAppSettings)
 };
 
+// Any thread: the ad networks' answers read the asset where they arrive.
 class TessaryAppSettingsLoader {
  public:
   // The cached asset, loaded first when the cache is empty; nullptr while the asset is missing
@@ -59,9 +60,6 @@ class TessaryAppSettingsLoader {
   static std::shared_ptr<TessaryAppSettings> AppSettings();
   static void LoadAppSettings();
   static void Init() { LoadAppSettings(); }
-
- private:
-  static std::shared_ptr<TessaryAppSettings>& Cache();
 };
 
 }  // namespace TessaryFoundation::Config

@@ -96,9 +96,9 @@ void RemoteConfigHandler::FetchComplete(FetchTaskState fetchTask) {
           DisplayData();
           std::string text = GetData(RemoteConfigKeys::TIME_SHOW_INTER_ADS_INTERVAL);
           std::optional<int32_t> interval = engine::ParseInt(text);
-          if (!interval) {
+          if (!interval || *interval < 0) {
             engine::LogWarning("[RemoteConfig] \"" + RemoteConfigKeys::TIME_SHOW_INTER_ADS_INTERVAL + "\" value \"" +
-                               text + "\" is not a whole number; the interstitial interval is unchanged");
+                               text + "\" is not a whole number of seconds; the interstitial interval is unchanged");
             return;
           }
           if (g_adService) g_adService->SetTimeShowInterAdsInterval(static_cast<float>(*interval));

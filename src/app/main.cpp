@@ -13,6 +13,7 @@
 #include "app/content_folder.h"
 #include "app/options.h"
 #include "app/physics_outlines.h"
+#include "core/level_catalog.h"
 #include "core/player_prefabs.h"
 #include "startup/types.h"
 #include "level/level_run.h"
@@ -169,6 +170,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "inkbike: no scene \"%s\" in %s\n", cl->scene.c_str(), (content / "Scenes").c_str());
       return 2;
     }
+  }
+  if (!app::CheckLevelIsShipped(*cl, LevelCatalog::Count(), error)) {
+    std::fprintf(stderr, "inkbike: %s\n", error.c_str());
+    return 2;
   }
 
   int frames = cl->frames >= 0 ? cl->frames

@@ -92,7 +92,7 @@ const std::vector<OptionSpec>& Options() {
       {"--screenshot-frame", "K", "frame to capture, from 1 (default: the last; desktop without --frames: 1)",
        Count(&CommandLine::screenshotFrame, 1L)},
       {"--report", "FILE", "JSON summary of the run, written when it ends", Text(&CommandLine::reportFile)},
-      {"--level", "N", "start at level N (1 or more)", Count(&CommandLine::level, 1, "a level number")},
+      {"--level", "N", "start at level N (from 1 to the last shipped level)", Count(&CommandLine::level, 1, "a level number")},
       {"--until-end", nullptr, "stop once the level is won or lost (headless default limit: 60 s)",
        Switch(&CommandLine::untilEnd)},
       {"--sdk", "FILE", "script of the SDK stand-ins", ExistingFile(&CommandLine::sdkFile)},
@@ -161,6 +161,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
   }
   return cl;
+}
+
+bool CheckLevelIsShipped(const CommandLine& cl, int shippedLevels, std::string& error) {
+  if (cl.level <= shippedLevels) return true;
+  error = shippedLevels > 0 ? engine::Str("option --level: needs a level number from 1 to ", shippedLevels, ", got ",
+                                          cl.level)
+                            : engine::Str("option --level: the content holds no levels, got ", cl.level);
+  return false;
 }
 
 }  // namespace app

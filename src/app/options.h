@@ -27,6 +27,9 @@ struct CommandLine {
 // Parses argv; on a bad option, an empty value or a missing file returns nullopt and sets `error` to
 // one line. A value follows its option as the next word or after '=' ("--frames=5").
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// Once the content is known: false, with one line naming the range, when --level asks for a level
+// beyond the `shippedLevels` the content holds.
+bool CheckLevelIsShipped(const CommandLine& cl, int shippedLevels, std::string& error);
 std::string UsageText();
 
 }  // namespace app

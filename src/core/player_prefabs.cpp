@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/level_catalog.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/text.h"
 #include "platform/store/prefs.h"
 
 using engine::PlayerPrefs;
@@ -11,7 +14,18 @@ bool GetSwitch(const char* key, bool defaultOn) { return PlayerPrefs::GetInt(key
 void SetSwitch(const char* key, bool v) { PlayerPrefs::SetInt(key, v ? 1 : 0); }
 }  // namespace
 
-int32_t PlayerDataPrefabs::CURRENT_LEVEL() { return PlayerPrefs::GetInt("CURRENT_LEVEL", 0); }
+int32_t PlayerDataPrefabs::CURRENT_LEVEL() {
+  const int32_t stored = PlayerPrefs::GetInt("CURRENT_LEVEL", 0);
+  const int32_t count = LevelCatalog::Count();
+  if (count == 0 || (stored >= 0 && stored < count)) return stored;
+  // An index from another build, a hand edit or damage: the nearest shipped level is played and
+  // stored, so the warning comes once.
+  const int32_t index = stored < 0 ? 0 : count - 1;
+  engine::LogWarning(engine::Str("[PlayerDataPrefabs] the stored CURRENT_LEVEL ", stored, " is outside the ", count,
+                                 " shipped levels; level ", index + 1, " is played"));
+  PlayerPrefs::SetInt("CURRENT_LEVEL", index);
+  return index;
+}
 void PlayerDataPrefabs::SetCURRENT_LEVEL(int32_t v) { PlayerPrefs::SetInt("CURRENT_LEVEL", v); }
 int32_t PlayerDataPrefabs::LEVEL_PLAY() { return PlayerPrefs::GetInt("LEVEL_PLAY", 0); }
 void PlayerDataPrefabs::SetLEVEL_PLAY(int32_t v) { PlayerPrefs::SetInt("LEVEL_PLAY", v); }

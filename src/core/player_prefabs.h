@@ -4,7 +4,9 @@
 
 class PlayerDataPrefabs {
  public:
-  // Zero-based index of the level being played.
+  // Zero-based index of the level being played. A stored index outside the shipped levels reads
+  // (and is stored again) as the last level when past the end, the first when negative, with one
+  // warning.
   static int32_t CURRENT_LEVEL();
   static void SetCURRENT_LEVEL(int32_t v);
   static int32_t LEVEL_PLAY();

@@ -1,6 +1,7 @@
 #include "level/game_play_manager.h"
 
 #include "core/extensions.h"
+#include "core/level_catalog.h"
 #include "core/player_prefabs.h"
 #include "level/level_controller.h"
 #include "level/level_drawing.h"
@@ -27,7 +28,7 @@ ENGINE_DEFINE_COMPONENT(GamePlayManager, engine::Component, mainCamera, CurrentM
                         FxExplosion, bgTopLayer, CheckWin, valueCheckAds, LevelMax, levelShowHint, Explosion,
                         inputPattern)
 
-std::string GamePlayManager::LevelPath(int32_t index) { return "Levels/Level" + std::to_string(index + 1); }
+std::string GamePlayManager::LevelPath(int32_t index) { return LevelCatalog::Path(index); }
 
 bool GamePlayManager::IsLevelTemplate(const engine::Template* t) {
   if (!t) return false;

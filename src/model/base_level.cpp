@@ -71,7 +71,7 @@ bool BaseLevel::LevelUpStep() {
     capped = true;
   }
   _expRequired = GetExpRequiredForLevel(_Level);
-  if (_Level != old) OnEntityLevelUp.Raise(this, LevelChangeEventArgs(_Level, old));
+  OnEntityLevelUp.Raise(this, LevelChangeEventArgs(_Level, old));
   return capped;
 }
 
@@ -83,7 +83,7 @@ void BaseLevel::LevelDownStep() {
     _expCurrent = 0;
   }
   _expRequired = GetExpRequiredForLevel(_Level);
-  if (_Level != old) OnEntityLevelDown.Raise(this, LevelChangeEventArgs(_Level, old));
+  OnEntityLevelDown.Raise(this, LevelChangeEventArgs(_Level, old));
 }
 
 void BaseLevel::RaiseLevelChange(int32_t oldLevel) {

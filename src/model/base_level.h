@@ -34,8 +34,8 @@ class BaseLevel : public engine::Component {
   // Handlers get the component and the event data; values are already changed when they run.
   HandlerList<BaseLevel*, const ExpGainEventArgs&> OnEntityExpGain;
   HandlerList<BaseLevel*, const LevelChangeEventArgs&> OnEntityLevelChange;
-  // One per step, and only when the step changed the level: a gain at the maximum or a loss at the
-  // minimum raises neither.
+  // One per step, also when the step was held at a bound: a gain at the maximum raises
+  // up (max, max), a loss at the minimum down (min, min). OnEntityLevelChange only when the level moved.
   HandlerList<BaseLevel*, const LevelChangeEventArgs&> OnEntityLevelUp;
   HandlerList<BaseLevel*, const LevelChangeEventArgs&> OnEntityLevelDown;
 

@@ -1,5 +1,9 @@
 // App-open ads: the show gate, the four-hour age, the gap after a full-screen ad, and a finish
 // action that runs once per request.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ads/app_open_ad_manager.h"
 #include "ads_fixture.h"
 #include "platform/sdk/attribution_sdk.h"
@@ -33,6 +37,32 @@ class AppOpenTest : public adstest::AdsTest {
     return o;
   }
 };
+
+// The network's answers run LoadAd on its worker threads, which reads the orientation the main
+// thread sets (the start-up hook, LoadAd(orientation)). Under ThreadSanitizer an unguarded field
+// is reported here.
+TEST_F(AppOpenTest, TheOrientationIsReadOnAWorkerWhileTheMainThreadSetsIt) {
+  using engine::sdk::ScreenOrientation;
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, other{0};
+  std::thread worker([&] {
+    while (!stop.load()) {
+      const ScreenOrientation o = M().currentScreenOrientation;
+      if (o != ScreenOrientation::Portrait && o != ScreenOrientation::Landscape) other++;
+      reads++;
+    }
+  });
+  // The main thread keeps setting it until the worker has read it many times meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; reads.load() < 1000 && std::chrono::steady_clock::now() < deadline; i++)
+    M().currentScreenOrientation = i % 2 ? ScreenOrientation::Landscape : ScreenOrientation::Portrait;
+  M().LoadAd(ScreenOrientation::Landscape);
+  stop = true;
+  worker.join();
+  EXPECT_GE(reads.load(), 1000) << "the worker read the orientation 1000 times within 30 s";
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(M().currentScreenOrientation, ScreenOrientation::Landscape);
+}
 
 TEST_F(AppOpenTest, AgeOfFourHoursIsTheLimit) {
   StartAds();

@@ -43,20 +43,33 @@ TEST_F(ServiceTest, CooldownRunsFromTheLastCloseOnTheWallClock) {
   EXPECT_EQ(Service()->lastTimeCloseInter, closed);
 }
 
-TEST_F(ServiceTest, RemoteCooldownsFallBackWhenTheyDoNotParse) {
-  StartAds();
-  ActivateRemote({{"time_inter_cooldown", "abc"}, {"show_interstitial_ads_interval", "30"},
-                  {"time_app_open_ads_cooldown", ""}});
-  LogCapture log;
-  EXPECT_EQ(Service()->MinTimeToShowInterAfterInter(), 30) << "the activated interval";
-  EXPECT_EQ(Service()->MinTimeToShowInterAfterInter(), 30);
-  EXPECT_EQ(Service()->MinTimeToShowOpenAppAds(), 10);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "time_inter_cooldown"), 1) << "one line, then the value is kept";
+// A remote cooldown is a number of seconds, 0 or more. Any other text, "nan", the infinities and
+// negative numbers give the fallback with one line, and the first interstitial of a run still shows.
+TEST_F(ServiceTest, RemoteCooldownsThatAreNoDurationFallBack) {
+  struct Case {
+    const char* text;
+    float cooldown;
+    int warnings;
+  } cases[] = {
+      {"abc", 30, 1}, {"nan", 30, 1},  {"inf", 30, 1}, {"-inf", 30, 1},
+      {"-3", 30, 1},  {"-0.5", 30, 1}, {"7.5", 7.5f, 0}, {"0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Restart();
+    StartAds();
+    ActivateRemote({{"time_inter_cooldown", c.text}, {"show_interstitial_ads_interval", "30"}});
+    LogCapture log;
+    EXPECT_EQ(Service()->MinTimeToShowInterAfterInter(), c.cooldown) << "else the activated interval";
+    EXPECT_EQ(Service()->MinTimeToShowInterAfterInter(), c.cooldown);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "time_inter_cooldown"), c.warnings) << "one line, then the value is kept";
+    EXPECT_EQ(Interstitial(), "shown") << "the last close is a day ago";
+  }
 
   Restart();
   StartAds();
-  ActivateRemote({{"time_inter_cooldown", "7.5"}});
-  EXPECT_EQ(Service()->MinTimeToShowInterAfterInter(), 7.5f);
+  ActivateRemote({{"time_app_open_ads_cooldown", ""}});
+  EXPECT_EQ(Service()->MinTimeToShowOpenAppAds(), 10);
 }
 
 TEST_F(ServiceTest, ServicesStartOnce) {
@@ -140,13 +153,18 @@ TEST_F(ServiceTest, CollapsibleRequestIdAtMostOncePerInterval) {
   EXPECT_TRUE(carriesId());
 }
 
-TEST_F(ServiceTest, MissingIntervalFallsBackToSixtySecondsWithOneLine) {
-  StartAds();
-  ActivateRemote(engine::Json::object());
-  LogCapture log;
-  EXPECT_EQ(Service()->admobManager().GetInterval(), 60);
-  EXPECT_EQ(Service()->admobManager().GetInterval(), 60);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "collapsible_banner_interval"), 1);
+TEST_F(ServiceTest, AMissingOrNegativeIntervalFallsBackToSixtySecondsWithOneLine) {
+  for (const engine::Json& remote : {engine::Json::object(), engine::Json{{"collapsible_banner_interval", "-5"}},
+                                     engine::Json{{"collapsible_banner_interval", "soon"}}}) {
+    SCOPED_TRACE(remote.dump());
+    Restart();
+    StartAds();
+    ActivateRemote(remote);
+    LogCapture log;
+    EXPECT_EQ(Service()->admobManager().GetInterval(), 60);
+    EXPECT_EQ(Service()->admobManager().GetInterval(), 60);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "collapsible_banner_interval"), 1);
+  }
 }
 
 TEST_F(ServiceTest, FallbackRunsOncePerLoadAndNotAfterTheBannerWent) {

@@ -1,6 +1,9 @@
 // The settings asset and the keys file: loaded by name, read again while missing, and never logged
 // in the clear.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ads/ad_keys.h"
 #include "ads/app_open_ad_manager.h"
@@ -46,6 +49,28 @@ TEST_F(SettingsTest, AMissingAssetIsLookedForAgain) {
   EXPECT_TRUE(TessaryAppSettingsLoader::AppSettings());
   Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
   std::filesystem::remove_all(empty);
+}
+
+// The app-open manager reads the asset on the network's worker threads (LoadAd after a close) while
+// the main thread fills or empties the cache. Under ThreadSanitizer an unguarded cache is reported
+// here.
+TEST_F(SettingsTest, TheCacheIsReadOnAWorkerWhileTheMainThreadFillsIt) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> found{0};
+  std::thread worker([&] {
+    while (!stop.load())
+      if (auto s = TessaryAppSettingsLoader::AppSettings(); s && !s->AndroidAdmobAppOpenId.empty()) found++;
+  });
+  // The main thread keeps filling and emptying it until the worker has found it many times meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; found.load() < 200 && std::chrono::steady_clock::now() < deadline; i++) {
+    TessaryAppSettingsLoader::LoadAppSettings();
+    if (i % 50 == 0) Runtime::Get().Reset();  // empties the cache
+  }
+  stop = true;
+  worker.join();
+  EXPECT_GE(found.load(), 200) << "the worker found the asset 200 times within 30 s";
+  EXPECT_TRUE(TessaryAppSettingsLoader::AppSettings());
 }
 
 TEST_F(SettingsTest, KeysAndAdUnitIdsNeverReachTheLog) {

@@ -86,6 +86,7 @@ TEST_F(RemoteConfigTest, EachFetchOutcomeLogsItsLinesAndSettlesIsDone) {
       {"success", "30",
        {"Fetch completed successfully!", "Current Data:"}, true, {30.0f}, "40"},
       {"success", "7.5", {"Fetch completed successfully!", "Current Data:"}, true, {}, "40"},
+      {"success", "-30", {"Fetch completed successfully!", "Current Data:"}, true, {}, "40"},
       {"throttled", "30", {"Fetch encountered an error.", "Fetch throttled until "}, true, {}, "15"},
       {"failure", "30", {"Fetch encountered an error.", "Fetch failed for unknown reason"}, true, {}, "15"},
       {"pending", "30", {"Fetch completed successfully!", "Latest Fetch call still pending."}, true, {}, "15"},
@@ -119,8 +120,8 @@ TEST_F(RemoteConfigTest, EachFetchOutcomeLogsItsLinesAndSettlesIsDone) {
       EXPECT_EQ(at[2].message, "40");
       EXPECT_EQ(at[3].message, "41");
     }
-    if (std::string(c.interval) == "7.5") {
-      EXPECT_TRUE(log.Contains("is not a whole number"));
+    if (c.done && c.applied.empty() && std::string(c.fetch) == "success") {
+      EXPECT_TRUE(log.Contains("is not a whole number of seconds"));
     }
     if (std::string(c.fetch) == "throttled") {
       // The end of the throttling as "yyyy-MM-dd HH:mm:ss".

@@ -63,11 +63,20 @@ fs::path ContentWith(const TempDir& dir, const std::string& rel, const std::opti
   return root;
 }
 
+// How many levels the content ships: Level1.json up to the first number without a file.
+int ShippedLevels() {
+  int n = 0;
+  while (fs::is_regular_file(kContent / "Levels" / ("Level" + std::to_string(n + 1) + ".json"))) n++;
+  return n;
+}
+
 // ---- Command line
 
 TEST(CommandLine, BadInputIsOneClearLineAndStatusTwo) {
   TempDir dir;
   const std::string shot = (dir / "shot.png").string();
+  const std::string levels = "needs a level number from 1 to " + std::to_string(ShippedLevels());
+  const std::string data = (dir / "data").string();
   struct Case {
     std::vector<std::string> args;
     std::string mentions;
@@ -84,6 +93,10 @@ TEST(CommandLine, BadInputIsOneClearLineAndStatusTwo) {
       {{"--headless", "--scene", "NoSuchScene"}, "no scene"},
       {{"--level", "0"}, "level number of at least 1"},
       {{"--level", "two"}, "level number of at least 1"},
+      // A level the content does not hold would be stored and fail every later start.
+      {{"--headless", "--frames", "1", "--data-dir", data, "--level", std::to_string(ShippedLevels() + 1)}, levels},
+      {{"--headless", "--frames", "1", "--data-dir", data, "--level", "999"}, levels},
+      {{"--headless", "--frames", "1", "--data-dir", data, "--level=2147483647"}, levels},
       // An empty value is never a default: `--data-dir ''` used to mean the real save folder.
       {{"--headless", "--data-dir", ""}, "--data-dir needs a value, got an empty one"},
       {{"--headless", "--data-dir="}, "--data-dir needs a value"},
@@ -108,6 +121,7 @@ TEST(CommandLine, BadInputIsOneClearLineAndStatusTwo) {
     EXPECT_EQ(Lines(r.err).size(), 1u) << shown << "-> " << r.err;
   }
   EXPECT_FALSE(fs::exists(shot));
+  EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json")) << "a refused level is not stored";
 }
 
 TEST(CommandLine, ValuesFollowAsTheNextWordOrAfterAnEqualsSign) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "core/level_catalog.h"
 #include "core/player_prefabs.h"
 #include "core/utility_game.h"
 #include "core_fixture.h"
+#include "platform/runtime/content.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/time.h"
 
 using namespace engine;
@@ -42,6 +47,46 @@ TEST_F(PrefsTest, ValuesPersistAndGoldGoesThroughAFloat) {
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), 1234);
   PlayerPrefs::SetFloat("CURRENT_GOLD", 1e30f);
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), INT64_MAX);
+}
+
+// The shipped content holds Level1 to Level30; an index outside them is brought to the nearest one
+// when it is read, said once, and stored so.
+TEST_F(PrefsTest, AStoredLevelOutsideTheShippedOnesReadsAsTheNearestOne) {
+  ASSERT_EQ(LevelCatalog::Count(), 30);
+  struct Case {
+    int32_t stored, read;
+    int warnings;
+  } cases[] = {
+      {0, 0, 0}, {29, 29, 0}, {30, 29, 1}, {std::numeric_limits<int32_t>::max(), 29, 1}, {-1, 0, 1}, {-5, 0, 1},
+      {std::numeric_limits<int32_t>::min(), 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PlayerPrefs::SetInt("CURRENT_LEVEL", c.stored);
+    LogCapture log;
+    EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.read);
+    EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.read);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "CURRENT_LEVEL"), c.warnings) << "once, not at every read";
+    EXPECT_EQ(PlayerPrefs::GetInt("CURRENT_LEVEL", -100), c.read);
+  }
+}
+
+TEST_F(PrefsTest, TheShippedLevelsEndAtTheFirstNumberWithoutAFile) {
+  namespace fs = std::filesystem;
+  const fs::path content = dataDir / "content";
+  fs::create_directories(content / "Levels");
+  for (int n : {1, 2, 4}) std::ofstream(content / "Levels" / ("Level" + std::to_string(n) + ".json")) << "{}";
+  Resources::SetContentRoot(content);
+  EXPECT_EQ(LevelCatalog::Count(), 2);
+  EXPECT_EQ(LevelCatalog::Path(1), "Levels/Level2");
+  EXPECT_EQ(LevelCatalog::Path(std::numeric_limits<int32_t>::max()), "Levels/Level2147483648");
+  PlayerPrefs::SetInt("CURRENT_LEVEL", 3);
+  EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), 1);
+
+  Resources::SetContentRoot(dataDir / "none");
+  EXPECT_EQ(LevelCatalog::Count(), 0);
+  PlayerPrefs::SetInt("CURRENT_LEVEL", 7);
+  EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), 7) << "no levels: nothing to bring it into";
 }
 
 TEST(UtilityGameText, ConvertKMT) {

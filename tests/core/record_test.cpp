@@ -14,6 +14,7 @@
 #include "platform/runtime/time.h"
 #include "platform/store/json_utility.h"
 #include "platform/tween/tween.h"
+#include "support/deep_json.h"
 
 using namespace engine;
 
@@ -160,21 +161,28 @@ TEST(LenientEnums, UnknownNamesKeepTheDefaultOrAreLeftOut) {
 }
 
 TEST_F(RecordTest, OnlyTextThatIsNotJsonOrAMemberOfTheWrongKindIsUnreadable) {
-  const char* unreadable[] = {
+  const std::string unreadable[] = {
       R"([1,2])",                               // not a record
       R"({"createdTimestamp":"1600000000"})",   // a text for a number
       R"({"Segment":2.5})",                     // a fraction for an integer
       R"({"Segment":3000000000.0})",            // beyond the 32-bit field
       R"({"inventoryNew":{"skinBought":{}}})",  // an object for a list
       R"({"isRemoveAds":"yes"})",
+      // Nested far too deep to copy or compare: read as text that is not JSON.
+      testsupport::NestedArrays(),
+      R"({"Segment":1,"inventoryNew":{"skinBought":)" + testsupport::NestedArrays() + "}}",
   };
-  for (const char* text : unreadable) {
+  for (const std::string& text : unreadable) {
+    const std::string shown = text.substr(0, 60);
     ObscuredPrefs::DeleteAll();
     ObscuredPrefs::SetString(UtilityGame::DataCreatePlayerObscured, text);
     LogCapture log;
-    EXPECT_EQ(UtilityGame::LoadDataCreatePlayer().Segment, 0) << text;
-    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1) << text;
-    EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), text);
+    EXPECT_EQ(UtilityGame::LoadDataCreatePlayer().Segment, 0) << shown;
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1) << shown;
+    if (text.size() > testsupport::kDeepNesting) {
+      EXPECT_TRUE(log.Contains("not valid JSON")) << shown;
+    }
+    EXPECT_EQ(ObscuredPrefs::GetString(UtilityGame::DataCreatePlayerUnreadable), text) << shown;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sdk/consent_platform.h"
 #include "platform/sdk/mediation_sdk.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::QuietLog();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::Runtime::Get().Reset();
-  engine::Json script = engine::Json::parse(text.begin(), text.end(), nullptr, false);
+  engine::Json script = engine::ParseJsonText(text);
   if (script.is_discarded()) return 0;
   SdkScript::Set(script);
   if (script.is_object())

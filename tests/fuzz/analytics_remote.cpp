@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analytics/remote_config_handler.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/sdk_script.h"
@@ -37,7 +38,7 @@ void Read(const std::string& key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::QuietLog();
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  Json remote = Json::parse(text.begin(), text.end(), nullptr, false);
+  Json remote = ParseJsonText(text);
   if (remote.is_discarded() || !remote.is_object()) return 0;
   Runtime::Get().Reset();
   SdkScript::Set(Json{{"callbacks", "main"}, {"analytics", {{"remote", remote}}}});

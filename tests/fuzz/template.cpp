@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "inkbike_linked_types.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/template.h"
 #include "platform/runtime/transform.h"
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)init;
-  engine::Json j = engine::Json::parse(data, data + size, nullptr, false);
+  engine::Json j = engine::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
   if (j.is_discarded()) return 0;
   std::string err;
   auto t = engine::Template::Parse(j, "fuzz", err);

@@ -47,8 +47,12 @@ class GameRun {
   // `level` is one-based; `script` an input script (JSON text). False, with `error`, when the script
   // is refused or the scene cannot be loaded.
   bool Start(const std::string& scene, int level, const std::string& script) {
-    if (!engine::Input::LoadScriptText(script, &error)) return false;
     PlayerDataPrefabs::SetCURRENT_LEVEL(level - 1);
+    return StartAtStoredLevel(scene, script);
+  }
+  // The same at the level the preferences already hold.
+  bool StartAtStoredLevel(const std::string& scene, const std::string& script = R"({"events": []})") {
+    if (!engine::Input::LoadScriptText(script, &error)) return false;
     RunAdsStartupHooks();
     if (engine::SceneManager::LoadScene(scene)) return true;
     error = "the scene \"" + scene + "\" was not loaded";

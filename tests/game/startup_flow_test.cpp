@@ -1,7 +1,11 @@
 // A level played as the binary plays it: the ad layer's start-up hooks, the loading scene with its
 // whole start-up, then the game scene with the real screens and services. The end windows open on
 // real time after the decision, also with the game paused, and nothing logs an error on the way.
+#include <limits>
+
+#include "core/level_catalog.h"
 #include "game_run.h"
+#include "platform/store/prefs.h"
 #include "screens/screens_fixture.h"
 
 namespace {
@@ -72,6 +76,30 @@ TEST(StartupFlow, EndWindowsOpenOnRealTimeAfterTheDecisionWithoutAnyError) {
       EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.level - 1);
     }
     engine::Time::SetTimeScale(1);
+    EXPECT_EQ(run.log.Count(engine::LogLevel::Error), 0);
+  }
+}
+
+// A level index stored by another build or by hand, outside the shipped levels, is brought to the
+// nearest shipped level when the game reads it, and that level is played.
+TEST(StartupFlow, AStoredLevelOutsideTheShippedOnesPlaysTheNearestOne) {
+  const int last = LevelCatalog::Count();
+  ASSERT_GT(last, 1);
+  struct Case {
+    int32_t stored;
+    int plays;
+  } cases[] = {{std::numeric_limits<int32_t>::max(), last}, {last, last}, {-5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    gametest::GameRun run;
+    engine::PlayerPrefs::SetInt("CURRENT_LEVEL", c.stored);
+    ASSERT_TRUE(run.StartAtStoredLevel("Loading")) << run.error;
+    ASSERT_TRUE(Until([] { return engine::SceneManager::GetActiveScene().name() == "GamePlay"; }, 1200))
+        << "the start-up reaches the game scene";
+    ASSERT_TRUE(Until([&] { return level::LevelRun::levelNumber() == c.plays; }, 60)) << "the level is in place";
+    engine::Runtime::Get().StepFrames(30);
+    EXPECT_EQ(PlayerDataPrefabs::CURRENT_LEVEL(), c.plays - 1);
+    EXPECT_EQ(run.log.Count(engine::LogLevel::Warning, "CURRENT_LEVEL"), 1);
     EXPECT_EQ(run.log.Count(engine::LogLevel::Error), 0);
   }
 }

@@ -122,13 +122,14 @@ TEST_F(ManagerTest, AMissingOrBrokenLevelIsLoggedAndTheCurrentLevelStays) {
   MakeManager(0, 10);
   Frames(2);
   engine::GameObject* current = manager->CurrentMapLevel.Get();
+  // Index 40 is past the four levels of this content: it is read as the last one, the broken Level4.
   for (int index : {2, 3, 40}) {
     SCOPED_TRACE(index);
     engine::LogCapture log;
     PlayerDataPrefabs::SetCURRENT_LEVEL(index);
     manager->InitThis();
     Frames(3);
-    EXPECT_TRUE(log.Contains("Levels/Level" + std::to_string(index + 1)));
+    EXPECT_TRUE(log.Contains("Levels/Level" + std::to_string(std::min(index, 3) + 1)));
     EXPECT_EQ(manager->CurrentMapLevel.Get(), current);
     EXPECT_TRUE(current->activeSelf());
     EXPECT_EQ(LevelInstances(), 1);

@@ -80,8 +80,9 @@ TEST_F(BaseLevelTest, LossCarriesBackDownWithTheLowerLevelsRequirement) {
   EXPECT_EQ(events, (Events{"gain -250", "down 2 from 3", "down 1 from 2", "down 0 from 1", "change 0 from 3"}));
 }
 
-// A step at a bound leaves the level as it was and raises no level event.
-TEST_F(BaseLevelTest, BoundsStopTheCarryWithoutLevelEvents) {
+// A step at a bound is held there and still raises its step event; the level change follows only
+// when the level moved.
+TEST_F(BaseLevelTest, StepsHeldAtABoundStillRaiseTheirStepEvent) {
   struct Case {
     const char* what;
     int32_t level, exp, amount;
@@ -89,10 +90,11 @@ TEST_F(BaseLevelTest, BoundsStopTheCarryWithoutLevelEvents) {
     Events events;
   };
   const Case cases[] = {
-      {"gain at the maximum", 100, 10, 90, 100, 100, {"gain 90"}},
-      {"gain past the maximum", 99, 0, 1000, 100, 100, {"gain 1000", "up 100 from 99", "change 100 from 99"}},
-      {"loss at the minimum", 0, 10, -50, 0, 0, {"gain -50"}},
-      {"loss past the minimum", 1, 10, -500, 0, 0, {"gain -500", "down 0 from 1", "change 0 from 1"}},
+      {"gain at the maximum", 100, 10, 90, 100, 100, {"gain 90", "up 100 from 100"}},
+      {"gain past the maximum", 99, 0, 1000, 100, 100,
+       {"gain 1000", "up 100 from 99", "up 100 from 100", "change 100 from 99"}},
+      {"loss at the minimum", 0, 10, -50, 0, 0, {"gain -50", "down 0 from 0"}},
+      {"loss past the minimum", 1, 10, -500, 0, 0, {"gain -500", "down 0 from 1", "down 0 from 0", "change 0 from 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +155,7 @@ TEST_F(BaseLevelTest, ExperienceWrapsAsThirtyTwoBitIntegers) {
   level->ModifyExp(1);  // wraps to the lowest integer: a loss that goes down to the minimum
   EXPECT_EQ(level->Level(), 0);
   EXPECT_EQ(level->ExpCurrent(), 0);
-  EXPECT_EQ(events, (Events{"gain 1", "down 0 from 1", "change 0 from 1"}));
+  EXPECT_EQ(events, (Events{"gain 1", "down 0 from 1", "down 0 from 0", "change 0 from 1"}));
 }
 
 }  // namespace

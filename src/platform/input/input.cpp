@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app_options.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
 #include "platform/runtime/runtime.h"
@@ -53,7 +54,7 @@ struct ActiveTouch {
 };
 
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& fromScene, std::string& error) {
-  Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+  Json root = ParseJsonText(text);
   if (root.is_discarded()) {
     error = "input script is not valid JSON";
     return false;

@@ -12,6 +12,7 @@
 #include "platform/physics/pose.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/scene.h"
 
@@ -51,7 +52,7 @@ void LoadSettings() {
     return;
   }
   auto text = Resources::ReadFile(*file);
-  Json j = text ? Json::parse(*text, nullptr, false) : Json();
+  Json j = text ? ParseJsonText(*text) : Json();
   if (!text || j.is_discarded() || !j.is_object()) {
     LogError("[Physics2D] \"" + logical + ".json\" is not a JSON object; every layer collides with every other");
     return;

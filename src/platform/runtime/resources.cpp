@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/runtime/content.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/log.h"
 
 // Content roots, the asset cache, and reading files as text, JSON and data assets.
@@ -87,7 +88,7 @@ std::optional<std::string> Resources::ReadText(const fs::path& file, const std::
 std::optional<Json> Resources::ReadJson(const fs::path& file, const std::string& logical) {
   auto text = ReadText(file, logical);
   if (!text) return std::nullopt;
-  Json j = Json::parse(*text, nullptr, false);
+  Json j = ParseJsonText(*text);
   if (j.is_discarded()) {
     LogError("Content: \"" + logical + "\" is not valid JSON");
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/runtime/content.h"
 #include "platform/runtime/log.h"
@@ -220,14 +221,14 @@ void Runtime::QueueDestroy(GameObject* go) {
   for (GameObject* g : tree)
     if (!g->destroyed_) {
       g->destroyed_ = true;
-      destroyObjects_.push_back(g);
+      destroyQueue_.push_back({g, nullptr});
     }
 }
 
 void Runtime::QueueDestroy(Component* c) {
   if (c->destroyed_) return;
   c->destroyed_ = true;
-  destroyComponents_.push_back(c);
+  destroyQueue_.push_back({nullptr, c});
 }
 
 void Runtime::DestroyNow(GameObject* go) {
@@ -256,70 +257,70 @@ void Runtime::ReleaseScene(std::unique_ptr<Scene> scene) {
   if (holds_ == 0) ReleaseHeld();
 }
 
-// The one place that frees objects and components. Gathers the trees, runs OnDisable and OnDestroy,
-// takes in whatever those hooks destroy (and live objects they put below doomed ones), and frees all of
-// it only after the last hook has returned, once nothing the runtime keeps points at it any more.
+// The one place that frees objects and components. Takes what was destroyed one at a time, in the
+// order it was destroyed: an object runs the OnDisable hooks of its subtree, then its OnDestroy hooks,
+// before the next one starts. Whatever those hooks destroy (and live objects they put below doomed
+// ones) joins the end of the line. All of it is freed only after the last hook has returned, once
+// nothing the runtime keeps points at it any more.
 void Runtime::Destruct(std::vector<GameObject*> roots, bool takeFrameQueue) {
   HoldFrees hold;
   destructing_ = true;
   std::vector<GameObject*> doomed;  // each tree parents before children
   std::vector<Component*> alone;    // destroyed without their objects
-  std::vector<Component*> asked;
+  std::deque<Destroyed> line;
+  for (GameObject* g : roots) line.push_back({g, nullptr});
   std::vector<GameObject*> tree;
-  size_t hooked = 0, hookedAlone = 0;
+  std::vector<Component*> hooked;
   auto isDoomed = [](Component* c) { return c->dying_ || c->gameObject_->dying_; };
   for (;;) {
     if (takeFrameQueue) {
-      roots.insert(roots.end(), destroyObjects_.begin(), destroyObjects_.end());
-      asked.insert(asked.end(), destroyComponents_.begin(), destroyComponents_.end());
-      destroyObjects_.clear();
-      destroyComponents_.clear();
+      line.insert(line.end(), destroyQueue_.begin(), destroyQueue_.end());
+      destroyQueue_.clear();
     }
-    roots.insert(roots.end(), joining_.begin(), joining_.end());
+    for (GameObject* g : joining_) line.push_back({g, nullptr});
     joining_.clear();
-    for (GameObject* root : roots) {
+    if (line.empty()) {
+      for (GameObject* g : doomed)
+        for (Transform* t : g->transform().children())
+          if (!t->gameObject().dying_) line.push_back({&t->gameObject(), nullptr});
+      if (line.empty()) break;
+      continue;
+    }
+    const Destroyed next = line.front();
+    line.pop_front();
+    // Its components: the subtree's (parents first), or the one destroyed on its own. Components that
+    // hooks add to doomed objects never wake.
+    hooked.clear();
+    if (GameObject* root = next.object) {
       if (root->dying_ || !root->scene_) continue;
       tree.clear();
       CollectTree(*root, tree);
-      for (GameObject* g : tree)
-        if (!g->dying_) {
-          g->destroyed_ = g->dying_ = true;
-          doomed.push_back(g);
-        }
+      for (GameObject* g : tree) {
+        if (g->dying_) continue;
+        g->destroyed_ = g->dying_ = true;
+        doomed.push_back(g);
+        for (auto& c : g->components_)
+          if (!c->dying_) hooked.push_back(c.get());
+      }
+    } else {
+      if (isDoomed(next.component)) continue;  // goes with its object, or went already
+      alone.push_back(next.component);
+      hooked.push_back(next.component);
     }
-    roots.clear();
-    for (Component* c : asked)
-      if (!isDoomed(c)) alone.push_back(c);
-    asked.clear();
-    if (hooked == doomed.size() && hookedAlone == alone.size()) {
-      for (GameObject* g : doomed)
-        for (Transform* t : g->transform().children())
-          if (!t->gameObject().dying_) roots.push_back(&t->gameObject());
-      if (roots.empty()) break;
-      continue;
-    }
-    // The hooks of what this round added. Components that hooks add to doomed objects never wake.
-    std::vector<Component*> fresh(alone.begin() + static_cast<long>(hookedAlone), alone.end());
-    for (size_t i = hooked; i < doomed.size(); i++)
-      for (auto& c : doomed[i]->components_)
-        if (!c->dying_) fresh.push_back(c.get());
-    for (Component* c : fresh) c->dying_ = true;
-    for (Component* c : fresh)
+    for (Component* c : hooked) c->dying_ = true;
+    for (Component* c : hooked)
       if (c->live_) {
         ComponentLeftLive(c);
         c->OnDisable();
       }
-    for (Component* c : fresh)
+    for (Component* c : hooked)
       if (c->awoken_) c->OnDestroy();
-    hooked = doomed.size();
-    hookedAlone = alone.size();
     coroutines_.StopOwnedBy(isDoomed);
   }
 
   // Unlink: after this, nothing the runtime keeps points at what is freed.
   std::erase_if(pendingStart_, isDoomed);
-  std::erase_if(destroyObjects_, [](GameObject* g) { return g->dying_; });
-  std::erase_if(destroyComponents_, isDoomed);
+  std::erase_if(destroyQueue_, [&](const Destroyed& d) { return d.object ? d.object->dying_ : isDoomed(d.component); });
   std::vector<Transform*> parents;
   std::vector<Scene*> scenes;
   for (GameObject* g : doomed) {
@@ -355,8 +356,7 @@ void Runtime::Reset() {
   coroutines_.Clear();
   for (auto& l : lists_) l.clear();
   pendingStart_.clear();
-  destroyObjects_.clear();
-  destroyComponents_.clear();
+  destroyQueue_.clear();
   joining_.clear();
   Resources::WaitAllAsync();
   Resources::UnloadAll();

@@ -8,12 +8,14 @@
 // Lifecycle rules (object.h has them per hook): Awake when the object is first active in the hierarchy,
 // followed by that component's OnEnable before the next one's Awake, parents before children; Start
 // before the first FixedUpdate or Update; Destroy marks the whole subtree at once, and the end of the
-// frame runs OnDisable, then OnDestroy (after Awake only). Inside a fixed step Time::deltaTime() is the
-// fixed step and Time::time() the fixed-step time.
+// frame runs OnDisable, then OnDestroy (after Awake only). Objects destroyed together finish one at a
+// time in the order destroyed: each one's OnDisable hooks, then its OnDestroy hooks, its subtree
+// included. Inside a fixed step Time::deltaTime() is the fixed step and Time::time() the fixed-step
+// time.
 //
-// Memory is freed in one place: a destruction gathers its trees, runs their hooks, takes in whatever
-// those destroy, and frees all of it after its last hook. While a frame or a walk over hooks is under
-// way, freed memory is held until it ends, so no hook ever runs on freed memory.
+// Memory is freed in one place: a destruction takes its objects one at a time, runs their hooks, takes
+// in whatever those destroy, and frees all of it after its last hook. While a frame or a walk over
+// hooks is under way, freed memory is held until it ends, so no hook ever runs on freed memory.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,9 +123,13 @@ class Runtime {
   // Update, FixedUpdate, LateUpdate, and every live component (pause and quit notifications).
   std::vector<Component*> lists_[kListCount];
   std::vector<Component*> pendingStart_;
-  // Asked for with Destroy: every marked object, parents before children; removed at the frame's end.
-  std::vector<GameObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // Asked for with Destroy, in the order asked: every marked object (parents before children) or a
+  // component on its own; removed at the frame's end.
+  struct Destroyed {
+    GameObject* object;
+    Component* component;
+  };
+  std::vector<Destroyed> destroyQueue_;
   // DestroyImmediate asked for while a destruction runs: that destruction takes them in.
   std::vector<GameObject*> joining_;
   bool destructing_ = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/runtime/content.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
 #include "platform/runtime/runtime.h"
@@ -58,7 +59,7 @@ AttributionSettings AttributionSettings::Parse(std::string_view text, std::vecto
     if (warnings) warnings->push_back(w);
   };
   AttributionSettings out;
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  Json j = ParseJsonText(text);
   if (j.is_discarded() || !j.is_object()) {
     warn("is not a JSON object");
     return out;

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/content.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/time.h"
@@ -37,7 +38,7 @@ const Json& LoadedLocked(ScriptState& s) {
     if (file.empty()) file = Resources::ContentRoot() / "Configuration" / "sdk.json";
     Json j = Json::object();
     if (auto text = Resources::ReadFile(file)) {
-      j = Json::parse(*text, nullptr, false);
+      j = ParseJsonText(*text);
       if (j.is_discarded() || !j.is_object()) {
         LogError("SDK script \"" + file.string() + "\" is not a JSON object; the stand-ins use their defaults");
         j = Json::object();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/json_text.h"
+
 namespace engine::detail {
 
 std::string Dump(const Json& j, bool pretty) {
@@ -13,7 +15,7 @@ std::string Dump(const Json& j, bool pretty) {
 }
 
 Json Parse(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  Json j = ParseJsonText(text);
   if (j.is_discarded()) throw JsonError("not valid JSON");
   return j;
 }

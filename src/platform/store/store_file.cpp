@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/runtime/log.h"
+#include "platform/runtime/json_text.h"
 #include "platform/runtime/reflection.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/byte_text.h"
@@ -20,7 +21,7 @@ constexpr const char* kPrefsFormat = "inkbike-prefs";
 constexpr const char* kScrambledFormat = "inkbike-scrambled";
 
 bool ParseRoot(std::string_view bytes, const char* format, Json& entries, std::string& error) {
-  Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+  Json root = ParseJsonText(bytes);
   if (root.is_discarded()) {
     error = "not valid JSON";
     return false;

@@ -15,6 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 #include "platform/runtime/transform.h"
+#include "support/deep_json.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;
@@ -157,10 +158,11 @@ TEST_F(InputTest, WorldEventsLandWhereTheCameraPutsThem) {
 
 TEST_F(InputTest, MalformedScriptsNameTheEvent) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* expected;
   } cases[] = {
       {"not json", "not valid JSON"},
+      {R"({"events":)" + testsupport::NestedArrays() + "}", "not valid JSON"},
       {R"({"evnts":[]})", "\"events\" array"},
       {R"({"events":[{"frame":1,"type":"down","x":1,"y":1},{"frame":2,"type":"tap","x":1,"y":1}]})", "event 1: unknown type"},
       {R"({"events":[{"frame":1,"type":"down","x":1}]})", "event 0: \"y\""},
@@ -184,8 +186,9 @@ TEST_F(InputTest, MalformedScriptsNameTheEvent) {
   Load(R"({"events":[{"frame":1,"type":"move","x":5,"y":5}]})");
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(Input::LoadScriptText(c.json, &error)) << c.json;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << " -> " << error;
+    const std::string shown = c.json.substr(0, 100);
+    EXPECT_FALSE(Input::LoadScriptText(c.json, &error)) << shown;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << shown << " -> " << error;
   }
   EXPECT_EQ(Input::scriptEventsLeft(), 1) << "a rejected script leaves the loaded one in place";
 }

@@ -16,6 +16,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
 #include "platform/runtime/transform.h"
+#include "support/deep_json.h"
 
 namespace physicstest {
 
@@ -418,11 +419,13 @@ TEST_F(SettingsFileTest, ReadsTheMatrixAndGravity) {
 }
 
 TEST_F(SettingsFileTest, MalformedFileGivesDefaults) {
-  LogCapture log;
-  Load("{not json");
-  EXPECT_TRUE(log.Contains("Physics2D.json\" is not a JSON object"));
-  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 9));
+  for (const std::string& text : {std::string("{not json"), R"({"gravity":)" + testsupport::NestedArrays() + "}"}) {
+    LogCapture log;
+    Load(text);
+    EXPECT_TRUE(log.Contains("Physics2D.json\" is not a JSON object"));
+    EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 9));
+  }
 }
 
 TEST(PhysicsSettings, ShippedFileLoadsCleanly) {

@@ -214,6 +214,67 @@ TEST_F(Lifecycle, EachObjectIsDestroyedOnceWhateverOrderItIsAskedIn) {
   }
 }
 
+// Objects destroyed together finish one at a time, in the order they were destroyed: each one's
+// OnDisable hooks, then its OnDestroy hooks, its subtree included. Game code that tears down a
+// neighbour from OnDisable finds it not yet disabled, and what a hook destroys goes after the rest.
+TEST_F(Lifecycle, ObjectsDestroyedTogetherFinishOneAtATimeInTheOrderDestroyed) {
+  using Log = std::vector<std::string>;
+  const Log ab = {"a.OnDisable", "a1.OnDisable", "a.OnDestroy", "a1.OnDestroy", "b.OnDisable", "b.OnDestroy"};
+  const Log late = {"c.OnDisable", "c.OnDestroy", "late.OnDisable", "late.OnDestroy"};
+  auto then = [](Log first, const Log& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* a, GameObject* b, GameObject* c)> teardown;
+    Log expected;
+  } cases[] = {
+      {"Destroy at the end of the frame",
+       [](GameObject* a, GameObject* b, GameObject* c) {
+         Destroy(b), Destroy(a), Destroy(c);
+         Frames(1);
+       },
+       then({"b.OnDisable", "b.OnDestroy", "a.OnDisable", "a1.OnDisable", "a.OnDestroy", "a1.OnDestroy"}, late)},
+      {"a component destroyed on its own takes its turn",
+       [](GameObject* a, GameObject* b, GameObject* c) {
+         Destroy(a), Destroy(b->GetComponent<Probe>()), Destroy(c);
+         Frames(1);
+       },
+       then(ab, late)},
+      {"a scene load", [](GameObject*, GameObject*, GameObject*) { TearDownBy(Teardown::SceneLoad, nullptr); },
+       then(ab, late)},
+      {"a new empty scene", [](GameObject*, GameObject*, GameObject*) { SceneManager::NewEmptyScene(); },
+       then(ab, late)},
+      {"a reset", [](GameObject*, GameObject*, GameObject*) { Runtime::Get().Reset(); }, then(ab, late)},
+  };
+  for (bool immediate : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (immediate ? ", the neighbour at once" : ", the neighbour queued"));
+      Runtime::Get().Reset();
+      g_log.clear();
+      GameObject* a = WithProbe("a");
+      WithProbe("a1", &a->transform());
+      GameObject* b = WithProbe("b");
+      GameObject* cc = WithProbe("c");
+      GameObject* neighbour = WithProbe("late");
+      Frames(1);
+      // c, destroyed after a, is still enabled while a goes; the neighbour a's hook destroys goes last.
+      g_act["a.OnDisable"] = [cc, neighbour, immediate](Probe&) {
+        EXPECT_TRUE(cc->GetComponent<Probe>()->isActiveAndEnabled()) << "c has not begun";
+        immediate ? DestroyImmediate(neighbour) : Destroy(neighbour);
+      };
+      g_log.clear();
+      c.teardown(a, b, cc);
+      g_act.clear();
+      Log hooks;
+      for (const std::string& e : g_log)
+        if (e.find(".OnDisable") != std::string::npos || e.find(".OnDestroy") != std::string::npos) hooks.push_back(e);
+      EXPECT_EQ(hooks, c.expected);
+      Frames(1);
+    }
+}
+
 TEST_F(Lifecycle, LiveObjectPutUnderADyingOneGoesWithIt) {
   GameObject* dying = WithProbe("dying");
   GameObject* stray = WithProbe("stray");

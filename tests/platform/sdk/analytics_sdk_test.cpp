@@ -13,6 +13,7 @@
 #include "platform/sdk/attribution_settings.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/store/temp_data_folder.h"
+#include "support/deep_json.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;
@@ -238,7 +239,7 @@ TEST_F(AnalyticsSdkTest, AttributionWritesMaskedTokensAndNamesEvents) {
 
 TEST_F(AnalyticsSdkTest, AttributionSettingsKeepSoundTokensAndNeverQuoteBadOnes) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* appToken;
     std::vector<std::pair<std::string, std::string>> events;
     std::vector<std::string> warnings;
@@ -252,13 +253,15 @@ TEST_F(AnalyticsSdkTest, AttributionSettingsKeepSoundTokensAndNeverQuoteBadOnes)
       {R"({"appToken":"abcdef123456"})", "abcdef123456", {}, {"has no \"eventTokens\" object"}},
       {R"([1,2])", "", {}, {"is not a JSON object"}},
       {"{\"appToken\":\"abc", "", {}, {"is not a JSON object"}},
+      {R"({"appToken":"abcdef123456","eventTokens":)" + testsupport::NestedArrays() + "}", "", {}, {"is not a JSON object"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> warnings;
     AttributionSettings s = AttributionSettings::Parse(c.text, &warnings);
-    EXPECT_EQ(s.appToken, c.appToken) << c.text;
-    EXPECT_EQ(s.eventTokens, c.events) << c.text;
-    EXPECT_EQ(warnings, c.warnings) << c.text;
+    const std::string shown = c.text.substr(0, 100);
+    EXPECT_EQ(s.appToken, c.appToken) << shown;
+    EXPECT_EQ(s.eventTokens, c.events) << shown;
+    EXPECT_EQ(warnings, c.warnings) << shown;
   }
   AttributionSettings s = AttributionSettings::Parse(cases[0].text, nullptr);
   EXPECT_EQ(s.EventToken("B"), "zz99zz");

@@ -14,6 +14,7 @@
 #include "platform/sdk/consent_platform.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/sdk/social_sdk.h"
+#include "support/deep_json.h"
 #include "support/runtime_fixture.h"
 
 using namespace engine;
@@ -47,10 +48,12 @@ TEST_F(SdkTest, ShippedScriptAndOverrideFile) {
   EXPECT_EQ(SdkScript::Service("ads").value("fill", 0.0), 0.5) << "services the stand-ins do not know are kept";
   EXPECT_TRUE(SdkScript::Service("absent").empty());
 
-  LogCapture log;
-  UseFile("{ not json");
-  EXPECT_TRUE(SdkScript::Service("social").empty());
-  EXPECT_TRUE(log.Contains("is not a JSON object"));
+  for (const std::string& text : {std::string("{ not json"), R"({"social":)" + testsupport::NestedArrays() + "}"}) {
+    LogCapture log;
+    UseFile(text);
+    EXPECT_TRUE(SdkScript::Service("social").empty());
+    EXPECT_TRUE(log.Contains("is not a JSON object"));
+  }
 }
 
 TEST_F(SdkTest, AnswersArriveNextFrameOrWhenReleased) {

@@ -20,6 +20,7 @@
 #include "platform/store/scrambled_store.h"
 #include "platform/store/store_file.h"
 #include "platform/store/temp_data_folder.h"
+#include "support/deep_json.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -206,6 +207,7 @@ TEST_F(StoreTest, ScrambledFileShowsNoPlainKeysOrValues) {
 struct CorruptCase {
   const char* name;
   std::string bytes;
+  const char* reason;  // as the warning gives it
 };
 
 TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
@@ -214,13 +216,16 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
   std::string goodPrefs = Read(dir_ / "prefs.json");
   std::string goodScrambled = Read(dir_ / "scrambled.json");
   const std::vector<CorruptCase> cases = {
-      {"truncated", goodPrefs.substr(0, goodPrefs.size() / 2)},
-      {"empty", ""},
-      {"wrong shape", "[1,2,3]"},
-      {"wrong value type", R"({"format":"inkbike-prefs","version":1,"entries":[{"key":"a","int":"7"}]})"},
+      {"truncated", goodPrefs.substr(0, goodPrefs.size() / 2), "not valid JSON"},
+      {"empty", "", "not valid JSON"},
+      {"wrong shape", "[1,2,3]", "not a \"inkbike-prefs\" file"},
+      {"wrong value type", R"({"format":"inkbike-prefs","version":1,"entries":[{"key":"a","int":"7"}]})",
+       "entry 0: int is not an integer"},
       {"int out of range",
-       R"({"format":"inkbike-prefs","version":1,"entries":[{"key":"a","int":4294967296}]})"},
-      {"other store's file", goodScrambled},
+       R"({"format":"inkbike-prefs","version":1,"entries":[{"key":"a","int":4294967296}]})", "entry 0"},
+      {"other store's file", goodScrambled, "not a \"inkbike-prefs\" file"},
+      {"nested too deep", R"({"format":"inkbike-prefs","version":1,"entries":)" + testsupport::NestedArrays() + "}",
+       "not valid JSON"},
   };
   int round = 0;
   for (const auto& c : cases) {
@@ -231,6 +236,7 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
     LogCapture log;
     EXPECT_EQ(PlayerPrefs::GetInt("CURRENT_LEVEL"), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning, "moved aside"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("(") + c.reason), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a damaged save is a warning: the game goes on from defaults";
     // Every earlier bad file is still there: nothing is overwritten.
     fs::path aside = dir_ / (round == 1 ? std::string("prefs.json.corrupt") : "prefs.json.corrupt." + std::to_string(round));
