@@ -244,12 +244,45 @@ TEST(HeadlessRun, AnOldScreenshotIsNotTakenForANewOne) {
   std::ofstream(stale) << "an old picture";
   apptest::Child game(kBinary, {"--headless", "--frames", "100000000", "--screenshot-frame", "99999999",
                                 "--screenshot", stale.string(), "--data-dir", (dir / "data").string()});
-  ASSERT_TRUE(apptest::WaitFor([&] { return fs::exists(dir / "data" / "scrambled.json"); }));
+  // In the game scene the teardown logs (the banner goes), so the closing line has something to follow.
+  ASSERT_TRUE(apptest::WaitFor([&] { return game.ErrSoFar().find("Creating Banner view") != std::string::npos; }))
+      << "the game scene's banner never came: " << game.ErrSoFar();
   game.Signal(SIGINT);
   Result r = game.Wait();
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(LastLine(r.err).find("no screenshot was written to " + stale.string()), std::string::npos) << r.err;
   EXPECT_EQ(ReadText(stale), "an old picture");
+}
+
+// The lines that say why a run failed come after everything else it writes, the teardown's log
+// included: a script reads the reason from the last line.
+TEST(HeadlessRun, TheReasonsForAFailureAreTheLastLines) {
+  struct Case {
+    const char* option;
+    const char* file;
+    const char* last;  // what the last line says
+  } cases[] = {
+      {"--screenshot", "shot.png", "the run failed with 1 error, the first: Renderer: cannot write the screenshot"},
+      {"--report", "report.json", "cannot write the report to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    TempDir dir;
+    // 400 frames reach the game scene, whose banner the teardown destroys with a log line.
+    Result r = RunGame({"--headless", "--frames", "400", "--data-dir", (dir / "data").string(), c.option,
+                        (dir / "no-such-folder" / c.file).string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Destroying banner View"), std::string::npos) << "the teardown logs: " << r.err;
+    EXPECT_NE(LastLine(r.err).find(c.last), std::string::npos) << r.err;
+    // Once the first reason is written, nothing but reasons follows.
+    bool closing = false;
+    for (const std::string& line : Lines(r.err)) {
+      closing = closing || line.rfind("inkbike: ", 0) == 0;
+      if (closing) {
+        EXPECT_EQ(line.rfind("inkbike: ", 0), 0u) << "after the closing lines: " << line;
+      }
+    }
+  }
 }
 
 // The first screen: the game's name, the bike on the ground, a short "Loading" and the bar, in the
