@@ -31,6 +31,15 @@ Result RunGame(const std::vector<std::string>& args, const apptest::EnvChanges& 
   return apptest::Run(kBinary, args, env);
 }
 
+// Between looks at a running game's files.
+constexpr std::chrono::milliseconds kPoll{10};
+
+// Until the running game has logged `line`.
+testing::AssertionResult WaitForLog(const apptest::Child& game, const std::string& line) {
+  return testsupport::WaitUntil([&] { return game.ErrSoFar().find(line) != std::string::npos; },
+                                "the game to log \"" + line + "\"", testsupport::kPatienceSeconds, kPoll);
+}
+
 std::string LastLine(const std::string& text) {
   auto lines = Lines(text);
   return lines.empty() ? "" : lines.back();
@@ -245,8 +254,7 @@ TEST(HeadlessRun, AnOldScreenshotIsNotTakenForANewOne) {
   apptest::Child game(kBinary, {"--headless", "--frames", "100000000", "--screenshot-frame", "99999999",
                                 "--screenshot", stale.string(), "--data-dir", (dir / "data").string()});
   // In the game scene the teardown logs (the banner goes), so the closing line has something to follow.
-  ASSERT_TRUE(apptest::WaitFor([&] { return game.ErrSoFar().find("Creating Banner view") != std::string::npos; }))
-      << "the game scene's banner never came: " << game.ErrSoFar();
+  ASSERT_TRUE(WaitForLog(game, "Creating Banner view")) << game.ErrSoFar();
   game.Signal(SIGINT);
   Result r = game.Wait();
   EXPECT_EQ(r.status, 1) << r.err;
@@ -331,9 +339,12 @@ TEST(Stopping, ASignalEndsTheRunLikeClosingTheWindow) {
     if (c.headless) args.insert(args.begin(), "--headless");
     apptest::Child game(kBinary, args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     // The game manager saves the record at its start; the first-run defaults come a frame later.
-    ASSERT_TRUE(apptest::WaitFor([&] { return !StoredRecord(data).is_null(); })) << game.ErrSoFar();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !StoredRecord(data).is_null(); }, "the record's first save",
+                                       testsupport::kPatienceSeconds, kPoll))
+        << game.ErrSoFar();
     EXPECT_EQ(StoredRecord(data)["createdTimestamp"], 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Far past the frame that applies the defaults.
+    ASSERT_TRUE(WaitForLog(game, "Scene \"GamePlay\" activated")) << game.ErrSoFar();
     game.Signal(c.signal);
     Result r = game.Wait();
     EXPECT_EQ(r.signal, 0);
@@ -441,13 +452,16 @@ TEST(Saves, ASecondRunOnTheSameFolderSavesNothing) {
   TempDir dir;
   fs::path data = dir / "data";
   apptest::Child first(kBinary, {"--headless", "--frames", "100000000", "--data-dir", data.string()});
-  ASSERT_TRUE(apptest::WaitFor([&] {
-    int fd = ::open((data / "inkbike.lock").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held && !StoredRecord(data).is_null();
-  })) << first.ErrSoFar();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        int fd = ::open((data / "inkbike.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held && !StoredRecord(data).is_null();
+      },
+      "the first run to hold the data folder's lock and save its record", testsupport::kPatienceSeconds, kPoll))
+      << first.ErrSoFar();
   ASSERT_EQ(StoredRecord(data)["createdTimestamp"], 0) << "the first run's defaults are not saved yet";
 
   Result second = RunGame({"--headless", "--frames", "200", "--data-dir", data.string()});
