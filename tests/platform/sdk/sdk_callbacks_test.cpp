@@ -146,7 +146,7 @@ TEST_F(SdkCallbacksTest, ResetWaitsForTheRunningAnswerAndDropsTheRest) {
   std::atomic<bool> started{false}, release{false}, finished{false}, laterRan{false}, postedRan{false};
   SdkCallbacks::Post([&] {
     started = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (void)testsupport::WaitUntil([&] { return release.load(); }, "the release");
     // Posted while the reset waits: it must not survive the reset either.
     SdkCallbacks::Post([&] { postedRan = true; });
     finished = true;
