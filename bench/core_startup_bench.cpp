@@ -1,18 +1,23 @@
 // Start-up of the game binary, measured from outside: from process start to the activation of the
 // "GamePlay" scene, headless on the virtual clock, each run with an empty data folder (a first start).
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-// Runs the binary and returns the seconds until its log reports the game scene, or -1.
+// Longest wait for the game scene: far beyond a start-up's cost, so only a run that never gets there
+// ends with it.
+constexpr int kDeadlineMs = 60'000;
+
+// Runs the binary and returns the seconds until its log reports the game scene, or -1 when it ends,
+// or the deadline passes, without that line.
 double TimeToGamePlay(const std::filesystem::path& dataDir) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
@@ -27,17 +32,27 @@ double TimeToGamePlay(const std::filesystem::path& dataDir) {
     _exit(127);
   }
   close(pipefd[1]);
-  FILE* err = fdopen(pipefd[0], "r");
+  const std::string wanted = "Scene \"GamePlay\" activated";
+  const auto until = start + std::chrono::milliseconds(kDeadlineMs);
   double seconds = -1;
-  char line[4096];
-  while (err && std::fgets(line, sizeof line, err)) {
-    if (std::string(line).find("Scene \"GamePlay\" activated") != std::string::npos) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{pipefd[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = read(pipefd[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    // Only the last unfinished line is kept: the log is long, the wanted line short.
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.find(wanted) != std::string::npos) {
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       break;
     }
+    if (size_t cut = text.rfind('\n'); cut != std::string::npos) text.erase(0, cut + 1);
   }
   kill(pid, SIGKILL);
-  if (err) std::fclose(err);
+  close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return seconds;
@@ -51,7 +66,7 @@ void BM_StartupHeadless(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     double s = TimeToGamePlay(dir);
     if (s < 0) {
-      state.SkipWithError("the binary never activated \"GamePlay\"");
+      state.SkipWithError("the binary did not activate \"GamePlay\" in its 300 frames, or within 60 s");
       break;
     }
     state.SetIterationTime(s);

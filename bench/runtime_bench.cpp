@@ -91,6 +91,8 @@ Json MakeTemplateJson() {
 
 void BM_InstantiateTemplate(benchmark::State& state) {
   Runtime::Get().Reset();
+  // A template names its types: this file's own are known only once registered.
+  RegisterTypes<EmptyUpdate>();
   std::string err;
   auto t = Template::Parse(MakeTemplateJson(), "bench", err);
   if (!t) {

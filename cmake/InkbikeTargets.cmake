@@ -82,9 +82,11 @@ function(inkbike_test name)
   endif()
 endfunction()
 
-# inkbike_bench(name SOURCES ... DEPS ...): a Google Benchmark program (not run by CTest).
+# inkbike_bench(name SOURCES ... DEPS ...): a Google Benchmark program. CTest runs each of its cases
+# once, briefly (bench_every_case); the global property INKBIKE_BENCH_PROGRAMS lists the programs.
 function(inkbike_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY INKBIKE_BENCH_PROGRAMS ${name})
   add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/bench/bench_main.cpp)
   target_compile_options(${name} PRIVATE ${INKBIKE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)

@@ -36,21 +36,24 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kHeadlessDefaultFrames = 600;
 constexpr int kUntilEndDefaultFrames = 3600;  // 60 s of game time
 
-bool WriteReport(const std::string& path, int frames) {
+// The report's fields that need the run's objects, taken while they still stand.
+void CollectReport(int frames) {
   engine::RunReport::Set("scene", engine::SceneManager::GetActiveScene().name());
   engine::RunReport::Set("frames", frames);
-  engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
-  engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
   engine::RunReport::Set("toasts", engine::Toast::History());
   level::LevelRun::WriteReport();
+}
+
+// Written after the teardown, so its log counts include what the teardown logged. Returns why it
+// could not be written, or nothing.
+std::string WriteReport(const std::string& path) {
+  engine::RunReport::Set("errors", engine::LoggedCount(engine::LogLevel::Error));
+  engine::RunReport::Set("warnings", engine::LoggedCount(engine::LogLevel::Warning));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << engine::RunReport::Snapshot().dump(2) << "\n";
   out.close();
-  if (!out) {
-    std::fprintf(stderr, "inkbike: cannot write the report to %s\n", path.c_str());
-    return false;
-  }
-  return true;
+  if (!out) return "cannot write the report to " + path;
+  return "";
 }
 
 // Real time between frames on the desktop, paced to the target frame rate.
@@ -228,6 +231,7 @@ int main(int argc, char** argv) {
   app::PhysicsOutlines::Install();
   RunAdsStartupHooks();
   if (!engine::SceneManager::LoadScene(cl->scene)) {
+    runtime.Reset();  // the teardown logs too: the reason comes after it
     std::fprintf(stderr, "inkbike: the scene \"%s\" could not be loaded (see the log)\n", cl->scene.c_str());
     return 1;
   }
@@ -245,18 +249,23 @@ int main(int argc, char** argv) {
   if (cl->screenshotFrame < 1) renderer.TakeRequestedScreenshotNow();
   runtime.NotifyQuit();
 
-  int status = 0;
-  if (!cl->screenshotFile.empty() && !renderer.screenshotWritten()) {
-    std::fprintf(stderr, "inkbike: no screenshot was written to %s (the run ended after %d frames)\n",
-                 cl->screenshotFile.c_str(), ran);
-    status = 1;
-  }
+  // Why the run failed, one line each, written last: after the teardown and everything it logs, so
+  // a person and a script both find the reason at the end.
+  std::vector<std::string> failures;
+  if (!cl->screenshotFile.empty() && !renderer.screenshotWritten())
+    failures.push_back("no screenshot was written to " + cl->screenshotFile + " (the run ended after " +
+                       std::to_string(ran) + " frames)");
+  if (!cl->reportFile.empty()) CollectReport(ran);
+  // Here rather than in the static destructors after main: the objects' hooks run, and what they
+  // log counts.
+  runtime.Reset();
   if (std::string first = errors.first(); !first.empty()) {
     int n = engine::LoggedCount(engine::LogLevel::Error);
-    std::fprintf(stderr, "inkbike: the run failed with %d error%s, the first: %s\n", n, n == 1 ? "" : "s",
-                 first.c_str());
-    status = 1;
+    failures.push_back("the run failed with " + std::to_string(n) + (n == 1 ? " error" : " errors") +
+                       ", the first: " + first);
   }
-  if (!cl->reportFile.empty() && !WriteReport(cl->reportFile, ran)) status = 1;
-  return status;
+  if (!cl->reportFile.empty())
+    if (std::string why = WriteReport(cl->reportFile); !why.empty()) failures.push_back(why);
+  for (const std::string& line : failures) std::fprintf(stderr, "inkbike: %s\n", line.c_str());
+  return failures.empty() ? 0 : 1;
 }

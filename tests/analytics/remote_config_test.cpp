@@ -10,6 +10,7 @@
 #include "analytics/remote_config_handler.h"
 #include "analytics_fixture.h"
 #include "platform/runtime/log.h"
+#include "support/wait.h"
 
 using namespace engine;
 using namespace engine::sdk;
@@ -183,10 +184,12 @@ TEST_F(RemoteConfigTest, WorkerAnswersAreHandledOnTheMainThread) {
       "remote":{"show_interstitial_ads_interval":"25"}}})");
   SdkCallbacks::SetDeterministic(false);
   RemoteConfigHandler::CheckApp();
-  for (int i = 0; i < 5000 && ads.intervals.empty(); i++) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        Frames(1);
+        return !ads.intervals.empty();
+      },
+      "the fetched interval to reach the ad service"));
   EXPECT_TRUE(RemoteConfigHandler::isDone);
   EXPECT_EQ(ads.intervals, (std::vector<float>{25.0f}));
   EXPECT_EQ(ads.thread, std::this_thread::get_id());

@@ -9,6 +9,7 @@
 #include "analytics_fixture.h"
 #include "platform/input/input.h"
 #include "platform/runtime/log.h"
+#include "support/wait.h"
 #include "platform/sdk/analytics_panel.h"
 #include "platform/sdk/attribution_sdk.h"
 
@@ -63,15 +64,17 @@ TEST_F(TrackingTest, WorkerAnswerMeetsEventsLoggedMeanwhile) {
   host->Init();
   std::vector<std::string> logged;
   int afterReady = 0;
-  for (int i = 0; i < 5000 && afterReady < 5; i++) {
-    std::string name = "e" + std::to_string(i);
-    host->firebase()->EventAdsCheck(name, "", "");
-    logged.push_back(name);
-    if (host->IsReady) afterReady++;
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ASSERT_TRUE(host->IsReady);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        std::string name = "e" + std::to_string(logged.size());
+        host->firebase()->EventAdsCheck(name, "", "");
+        logged.push_back(name);
+        if (host->IsReady) afterReady++;
+        Frames(1);
+        return afterReady >= 5;
+      },
+      "the tracking host to become ready and five events to follow", testsupport::kPatienceSeconds,
+      std::chrono::microseconds(200)));
   EXPECT_EQ(EventNames(), logged);
 }
 

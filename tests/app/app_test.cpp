@@ -31,6 +31,15 @@ Result RunGame(const std::vector<std::string>& args, const apptest::EnvChanges& 
   return apptest::Run(kBinary, args, env);
 }
 
+// Between looks at a running game's files.
+constexpr std::chrono::milliseconds kPoll{10};
+
+// Until the running game has logged `line`.
+testing::AssertionResult WaitForLog(const apptest::Child& game, const std::string& line) {
+  return testsupport::WaitUntil([&] { return game.ErrSoFar().find(line) != std::string::npos; },
+                                "the game to log \"" + line + "\"", testsupport::kPatienceSeconds, kPoll);
+}
+
 std::string LastLine(const std::string& text) {
   auto lines = Lines(text);
   return lines.empty() ? "" : lines.back();
@@ -258,12 +267,44 @@ TEST(HeadlessRun, AnOldScreenshotIsNotTakenForANewOne) {
   std::ofstream(stale) << "an old picture";
   apptest::Child game(kBinary, {"--headless", "--frames", "100000000", "--screenshot-frame", "99999999",
                                 "--screenshot", stale.string(), "--data-dir", (dir / "data").string()});
-  ASSERT_TRUE(apptest::WaitFor([&] { return fs::exists(dir / "data" / "scrambled.json"); }));
+  // In the game scene the teardown logs (the banner goes), so the closing line has something to follow.
+  ASSERT_TRUE(WaitForLog(game, "Creating Banner view")) << game.ErrSoFar();
   game.Signal(SIGINT);
   Result r = game.Wait();
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(LastLine(r.err).find("no screenshot was written to " + stale.string()), std::string::npos) << r.err;
   EXPECT_EQ(ReadText(stale), "an old picture");
+}
+
+// The lines that say why a run failed come after everything else it writes, the teardown's log
+// included: a script reads the reason from the last line.
+TEST(HeadlessRun, TheReasonsForAFailureAreTheLastLines) {
+  struct Case {
+    const char* option;
+    const char* file;
+    const char* last;  // what the last line says
+  } cases[] = {
+      {"--screenshot", "shot.png", "the run failed with 1 error, the first: Renderer: cannot write the screenshot"},
+      {"--report", "report.json", "cannot write the report to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    TempDir dir;
+    // 400 frames reach the game scene, whose banner the teardown destroys with a log line.
+    Result r = RunGame({"--headless", "--frames", "400", "--data-dir", (dir / "data").string(), c.option,
+                        (dir / "no-such-folder" / c.file).string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Destroying banner View"), std::string::npos) << "the teardown logs: " << r.err;
+    EXPECT_NE(LastLine(r.err).find(c.last), std::string::npos) << r.err;
+    // Once the first reason is written, nothing but reasons follows.
+    bool closing = false;
+    for (const std::string& line : Lines(r.err)) {
+      closing = closing || line.rfind("inkbike: ", 0) == 0;
+      if (closing) {
+        EXPECT_EQ(line.rfind("inkbike: ", 0), 0u) << "after the closing lines: " << line;
+      }
+    }
+  }
 }
 
 // The first screen: the game's name, the bike on the ground, a short "Loading" and the bar, in the
@@ -312,9 +353,12 @@ TEST(Stopping, ASignalEndsTheRunLikeClosingTheWindow) {
     if (c.headless) args.insert(args.begin(), "--headless");
     apptest::Child game(kBinary, args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     // The game manager saves the record at its start; the first-run defaults come a frame later.
-    ASSERT_TRUE(apptest::WaitFor([&] { return !StoredRecord(data).is_null(); })) << game.ErrSoFar();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !StoredRecord(data).is_null(); }, "the record's first save",
+                                       testsupport::kPatienceSeconds, kPoll))
+        << game.ErrSoFar();
     EXPECT_EQ(StoredRecord(data)["createdTimestamp"], 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Far past the frame that applies the defaults.
+    ASSERT_TRUE(WaitForLog(game, "Scene \"GamePlay\" activated")) << game.ErrSoFar();
     game.Signal(c.signal);
     Result r = game.Wait();
     EXPECT_EQ(r.signal, 0);
@@ -422,13 +466,16 @@ TEST(Saves, ASecondRunOnTheSameFolderSavesNothing) {
   TempDir dir;
   fs::path data = dir / "data";
   apptest::Child first(kBinary, {"--headless", "--frames", "100000000", "--data-dir", data.string()});
-  ASSERT_TRUE(apptest::WaitFor([&] {
-    int fd = ::open((data / "inkbike.lock").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held && !StoredRecord(data).is_null();
-  })) << first.ErrSoFar();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        int fd = ::open((data / "inkbike.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held && !StoredRecord(data).is_null();
+      },
+      "the first run to hold the data folder's lock and save its record", testsupport::kPatienceSeconds, kPoll))
+      << first.ErrSoFar();
   ASSERT_EQ(StoredRecord(data)["createdTimestamp"], 0) << "the first run's defaults are not saved yet";
 
   Result second = RunGame({"--headless", "--frames", "200", "--data-dir", data.string()});

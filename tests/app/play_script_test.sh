@@ -6,7 +6,15 @@ set -euo pipefail
 play=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# play.sh with a generous bound, so a run that hangs fails saying so.
+play() {
+  local out status=0
+  out=$(PATH="$tmp/bin:$PATH" timeout 60 bash "$@") || status=$?
+  [ "$status" -ne 124 ] || fail "play.sh did not end within 60 s: $out"
+  [ "$status" -eq 0 ] || fail "play.sh ended with status $status: $out"
+  printf '%s' "$out"
+}
 
 setup() {  # setup CLONE CONFIGURED_FOR
   mkdir -p "$1/scripts" "$1/build/default/CMakeFiles" "$tmp/bin"
@@ -29,7 +37,7 @@ STUB
 
 clone="$tmp/moved"
 setup "$clone" /somewhere/else
-out=$(PATH="$tmp/bin:$PATH" bash "$clone/scripts/play.sh" --headless --frames 5)
+out=$(play "$clone/scripts/play.sh" --headless --frames 5)
 [[ "$out" == *"configured for /somewhere/else"* ]] || fail "no notice: $out"
 grep -qx "configure: fresh" "$clone/log" || fail "stale cache was kept: $(cat "$clone/log")"
 [ ! -d "$clone/build/default/CMakeFiles" ] || fail "stale CMakeFiles kept"
@@ -38,7 +46,7 @@ grep -qx "game: --headless --frames 5" "$clone/log" || fail "game not started wi
 clone="$tmp/here"
 mkdir -p "$clone"
 setup "$clone" "$(cd "$clone" && pwd)"
-out=$(PATH="$tmp/bin:$PATH" bash "$clone/scripts/play.sh")
+out=$(play "$clone/scripts/play.sh")
 [[ "$out" != *"configured for"* ]] || fail "this clone's cache was treated as stale: $out"
 grep -q "configure: kept" "$clone/log" || fail "this clone's cache was removed: $(cat "$clone/log")"
 echo "play.sh: ok"

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait.h"
+
 namespace apptest {
 
 namespace fs = std::filesystem;
@@ -134,6 +136,8 @@ class Child {
     }
     result_.out = ReadText(files_.path() / "out");
     result_.err = ReadText(files_.path() / "err");
+    // Said where every failure message shows it: what the test waited for and never saw.
+    if (result_.timedOut) result_.err += "\n[test] killed: it did not end within " + std::to_string(timeoutSeconds) + " s\n";
     return result_;
   }
   std::string ErrSoFar() const { return ReadText(files_.path() / "err"); }
@@ -155,16 +159,6 @@ inline Result Run(const std::string& program, const std::vector<std::string>& ar
                   double timeoutSeconds = 120) {
   Child c(program, args, env);
   return c.Wait(timeoutSeconds);
-}
-
-// Polls `ready` every 10 ms for up to `seconds`.
-inline bool WaitFor(const std::function<bool()>& ready, double seconds = 60) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return ready();
 }
 
 // The shipped stand-ins' script with nobody at the screen: a desktop run answers the consent form

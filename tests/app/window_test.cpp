@@ -32,7 +32,10 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-// An X server of its own, on the first free display number.
+// An X server of its own. Started with -noreset: by default the server resets when its last client
+// leaves, and a client that connects meanwhile (the next game, or xdotool) is refused, which the game
+// reports as "no display found". A server that does not come up (its display number taken by another
+// one, or too slow) is tried again on another number.
 class Xvfb {
  public:
   Xvfb(int width, int height) {
@@ -41,28 +44,36 @@ class Xvfb {
       why_ = "Xvfb is not installed (scripts/deps.sh installs it)";
       return;
     }
-    server_ = std::make_unique<Child>(
-        program, std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                          std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                                          "tcp"});
-    std::string number;
-    apptest::WaitFor(
-        [&] {
-          number = apptest::ReadText(server_->outFile());
-          return !number.empty() && number.back() == '\n';
-        },
-        20);
-    if (number.empty() || !server_->Running()) {
-      why_ = "Xvfb did not start: " + server_->ErrSoFar();
+    // Numbers apart from those of other test runs on the machine.
+    const int first = 100 + static_cast<int>(getpid() % 400) * 5;
+    for (int number = first; number < first + kAttempts && display_.empty(); number++) {
+      if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      server_ = std::make_unique<Child>(
+          program, std::vector<std::string>{":" + std::to_string(number), "-displayfd", "1", "-noreset", "-screen", "0",
+                                            std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                            "-nolisten", "tcp"});
+      // With -displayfd the server writes its number once it takes clients.
+      std::string said;
+      bool ready = testsupport::WaitUntil(
+          [&] {
+            said = apptest::ReadText(server_->outFile());
+            return (!said.empty() && said.back() == '\n') || !server_->Running();
+          },
+          "Xvfb to take clients", testsupport::kPatienceSeconds, std::chrono::milliseconds(10));
+      if (ready && server_->Running() && said == std::to_string(number) + "\n") {
+        display_ = ":" + std::to_string(number);
+        break;
+      }
+      why_ += "display :" + std::to_string(number) + ": " + (server_->Running() ? "no answer in time" : "Xvfb ended") +
+              ": " + server_->ErrSoFar() + "\n";
       server_.reset();
-      return;
     }
-    display_ = ":" + number.substr(0, number.size() - 1);
+    if (display_.empty()) why_ = "Xvfb did not start on any of " + std::to_string(kAttempts) + " displays:\n" + why_;
   }
   ~Xvfb() {
     if (server_) {
       server_->Signal(SIGTERM);
-      server_->Wait(10);
+      server_->Wait(testsupport::kPatienceSeconds);
     }
   }
   bool ok() const { return !display_.empty(); }
@@ -70,6 +81,7 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
+  static constexpr int kAttempts = 5;
   std::unique_ptr<Child> server_;
   std::string display_, why_;
 };
@@ -82,23 +94,30 @@ apptest::EnvChanges OnDisplay(const Xvfb& x) {
           {"LSAN_OPTIONS", std::string("suppressions=") + INKBIKE_SOURCE_DIR + "/tests/app/x11_leaks.supp"}};
 }
 
-// Resizes the game's window as a user would, once it is there; false when it never appears.
-bool ResizeWindow(const Xvfb& x, int w, int h) {
+// Resizes the game's window as a user would, once it is there.
+testing::AssertionResult ResizeWindow(const Xvfb& x, Child& game, int w, int h) {
   std::string xdotool = FindProgram("xdotool");
-  if (xdotool.empty()) return false;
   apptest::EnvChanges env = {{"DISPLAY", x.display()}};
   std::string id;
-  bool found = apptest::WaitFor(
+  bool ended = false;
+  testing::AssertionResult found = testsupport::WaitUntil(
       [&] {
-        Result r = apptest::Run(xdotool, {"search", "--name", "^inkbike$"}, env, 10);
+        Result r = apptest::Run(xdotool, {"search", "--name", "^inkbike$"}, env, testsupport::kPatienceSeconds);
         auto lines = apptest::Lines(r.out);
-        if (r.status != 0 || lines.empty()) return false;
-        id = lines.front();
-        return true;
+        if (r.status == 0 && !lines.empty()) {
+          id = lines.front();
+          return true;
+        }
+        ended = !game.Running();
+        return ended;
       },
-      30);
-  if (!found) return false;
-  return apptest::Run(xdotool, {"windowsize", id, std::to_string(w), std::to_string(h)}, env, 10).status == 0;
+      "the game's window to appear", testsupport::kPatienceSeconds, std::chrono::milliseconds(10));
+  if (!found) return found;
+  if (ended) return testing::AssertionFailure() << "the game ended before its window appeared: " << game.ErrSoFar();
+  Result r = apptest::Run(xdotool, {"windowsize", id, std::to_string(w), std::to_string(h)}, env,
+                          testsupport::kPatienceSeconds);
+  if (r.status != 0) return testing::AssertionFailure() << "xdotool windowsize: " << r.err;
+  return testing::AssertionSuccess();
 }
 
 // Where a point of the 1080 x 1920 reference canvas (origin in the middle, y up) lands in a w x h
@@ -135,6 +154,7 @@ struct Shot {
 // the frame to capture; such a picture shows nothing about resizing, so the run is tried again.
 Shot TakeShot(const Xvfb& x, int frame, std::optional<std::pair<int, int>> resizeTo, const fs::path& dir) {
   fs::path file = dir / ("frame" + std::to_string(frame) + ".png");
+  constexpr int kAttempts = 5;
   for (int attempt = 1;; attempt++) {
     Child game(kBinary,
                {"--frames", std::to_string(frame + 10), "--screenshot", file.string(), "--screenshot-frame",
@@ -142,12 +162,12 @@ Shot TakeShot(const Xvfb& x, int frame, std::optional<std::pair<int, int>> resiz
                 apptest::UnattendedSdkScript(INKBIKE_CONTENT_DIR, dir).string()},
                OnDisplay(x));
     if (resizeTo) {
-      EXPECT_TRUE(ResizeWindow(x, resizeTo->first, resizeTo->second)) << "no window to resize";
+      EXPECT_TRUE(ResizeWindow(x, game, resizeTo->first, resizeTo->second));
     }
     Result r = game.Wait();
     PngImage png(file);
     bool late = resizeTo && png.ok() && (png.width() != resizeTo->first || png.height() != resizeTo->second);
-    if (!late || attempt == 3) return {r, std::move(png)};
+    if (!late || attempt == kAttempts) return {r, std::move(png)};
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core_fixture.h"
 #include "platform/net/http.h"
 #include "platform/runtime/log.h"
+#include "support/wait.h"
 
 using namespace engine;
 
@@ -51,7 +52,7 @@ class Server {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return server_.is_running(); }, "the loopback server to run"));
   }
   ~Server() {
     server_.stop();

@@ -37,7 +37,8 @@ def run(changes):
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, 'w') as f:
                 f.write(text)
-        p = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        # A generous bound: on a time-out the failure names the command and the seconds waited.
+        p = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True, timeout=60)
         return p.returncode, p.stdout
 
 

@@ -18,6 +18,7 @@
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/time.h"
 #include "support/runtime_fixture.h"
+#include "support/wait.h"
 
 using namespace engine;
 
@@ -45,12 +46,14 @@ class LoopbackServer {
       res.set_content(req.target, "text/plain");
     });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      for (int i = 0; i < 1000 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      // Held until released, or for as long as a test would wait for it.
+      (void)testsupport::WaitUntil([this] { return release_.load(); }, "the release of /slow",
+                                   testsupport::kPatienceSeconds, std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
     });
     port_ = s.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return server_->is_running(); }, "the loopback server to run"));
   }
   ~LoopbackServer() {
     release_ = true;
@@ -81,7 +84,7 @@ class HttpTest : public testsupport::RuntimeTest {
   std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(server_.port()) + path; }
 
   // Starts a GET and steps frames until its callback ran on this thread; returns the response.
-  HttpResponse Fetch(const std::string& url, double timeout = 5) {
+  HttpResponse Fetch(const std::string& url, double timeout = testsupport::kPatienceSeconds) {
     std::optional<HttpResponse> got;
     HttpClient::Get(url, timeout, [&](const HttpResponse& r) {
       EXPECT_EQ(std::this_thread::get_id(), mainThread_);
@@ -177,10 +180,11 @@ TEST_F(HttpTest, TimeOutEndsTheRequest) {
 
 TEST_F(HttpTest, CallbacksArriveInStartingOrderAndARequestFromACallbackWaitsAFrame) {
   std::vector<std::string> order;
-  HttpClient::Get(Url("/missing"), 5, [&](const HttpResponse&) { order.push_back("missing"); });
-  HttpClient::Get(Url("/ok"), 5, [&](const HttpResponse&) {
+  const double timeout = testsupport::kPatienceSeconds;
+  HttpClient::Get(Url("/missing"), timeout, [&](const HttpResponse&) { order.push_back("missing"); });
+  HttpClient::Get(Url("/ok"), timeout, [&](const HttpResponse&) {
     order.push_back("ok");
-    HttpClient::Get(Url("/ok"), 5, [&](const HttpResponse&) { order.push_back("chained"); });
+    HttpClient::Get(Url("/ok"), timeout, [&](const HttpResponse&) { order.push_back("chained"); });
   });
   EXPECT_EQ(HttpClient::Pending(), 2);
   Frames(1);
@@ -193,18 +197,19 @@ TEST_F(HttpTest, CallbacksArriveInStartingOrderAndARequestFromACallbackWaitsAFra
 TEST_F(HttpTest, WithoutDeterminismFramesDoNotWaitForTheNetwork) {
   HttpClient::SetDeterministic(false);
   bool done = false;
-  HttpClient::Get(Url("/slow"), 10, [&](const HttpResponse& r) {
+  HttpClient::Get(Url("/slow"), testsupport::kPatienceSeconds, [&](const HttpResponse& r) {
     EXPECT_EQ(r.body, "late");
     done = true;
   });
   Frames(3);
   EXPECT_FALSE(done);
   server_.Release();
-  for (int i = 0; i < 2000 && !done; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Frames(1);
-  }
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        Frames(1);
+        return done;
+      },
+      "the released answer to arrive", testsupport::kPatienceSeconds, std::chrono::milliseconds(5)));
 }
 
 TEST_F(HttpTest, ResetDropsUndeliveredResponses) {

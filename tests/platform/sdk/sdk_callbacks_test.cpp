@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/runtime/time.h"
 #include "platform/sdk/sdk_script.h"
 #include "support/runtime_fixture.h"
+#include "support/wait.h"
 
 using namespace engine;
 using namespace engine::sdk;
@@ -26,13 +28,13 @@ class SdkCallbacksTest : public testsupport::RuntimeTest {
     RuntimeTest::TearDown();
   }
   // Steps frames until `done` holds; the worker runs on its own time on the desktop path.
-  template <class F>
-  static bool FramesUntil(F done) {
-    for (int i = 0; i < 2000 && !done(); i++) {
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+  static testing::AssertionResult FramesUntil(const std::function<bool()>& done, const std::string& what) {
+    return testsupport::WaitUntil(
+        [&] {
+          Frames(1);
+          return done();
+        },
+        what);
   }
 };
 
@@ -134,7 +136,7 @@ TEST_F(SdkCallbacksTest, WorkerAnswerMarshalledToTheMainThreadOnTheDesktopPath) 
     }
     handled.insert(handled.end(), got.begin(), got.end());
     return handled.size() == 20;
-  }));
+  }, "the 20 worker answers to reach the main thread"));
   for (int i = 0; i < 20; i++) EXPECT_EQ(handled[i], i);
 }
 
@@ -144,14 +146,14 @@ TEST_F(SdkCallbacksTest, ResetWaitsForTheRunningAnswerAndDropsTheRest) {
   std::atomic<bool> started{false}, release{false}, finished{false}, laterRan{false}, postedRan{false};
   SdkCallbacks::Post([&] {
     started = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (void)testsupport::WaitUntil([&] { return release.load(); }, "the release");
     // Posted while the reset waits: it must not survive the reset either.
     SdkCallbacks::Post([&] { postedRan = true; });
     finished = true;
   });
   SdkCallbacks::Post([&] { laterRan = true; });
   SdkCallbacks::Post([&] { laterRan = true; }, {}, 10.0);
-  ASSERT_TRUE(FramesUntil([&] { return started.load(); }));
+  ASSERT_TRUE(FramesUntil([&] { return started.load(); }, "the worker to start the first answer"));
   std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     release = true;
