@@ -10,6 +10,7 @@
 #include "level/moto_controller.h"
 #include "platform/device/application.h"
 #include "platform/device/vibration.h"
+#include "platform/physics/physics_world.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/template.h"
@@ -100,6 +101,7 @@ void GamePlayManager::SetUpLevel(GameObject* instance, int32_t n) {
   }
   if (FxFlag && controller->flagObject) FxFlag->SetPosition(controller->flagObject->position());
   if (FxExplosion) Extension::Hide(FxExplosion.Get());
+  engine::PhysicsWorld::Of(*instance).Rebuild();
   level::ILevelServices::Get().EventLevelCheck(level::kLevelStart, n);
   level::LevelScreens::ShowShopButton();
   level::ILevelServices::Get().LoadBannerAds();

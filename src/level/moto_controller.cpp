@@ -36,12 +36,45 @@ void BikeWheel::OnCollisionEnter2D(const engine::Collision2D& collision) {
 void MotoController::Awake() {
   if (!fontWheel) fontWheel = level::JointTo(gameObject(), tire_front.Get());
   if (!backWheel) backWheel = level::JointTo(gameObject(), tire_back.Get());
+  RememberWheel(fontWheel.Get());
+  RememberWheel(backWheel.Get());
   EventDispatcherExtension::RegisterListener(this, EventID::SelectSkin, [this](engine::Component*, const std::any& p) {
     const auto* skin = std::any_cast<DataSkin>(&p);
     if (!skin) return;
     if (skin->type == TypeSkin::Trail) SetTrail(skin->id);
     else if (skin->type == TypeSkin::Skin) SetModelMotor(skin->id);
   });
+}
+
+void MotoController::RememberWheel(engine::WheelJoint2D* joint) {
+  if (!joint || !joint->connectedBody) return;
+  const engine::Transform& wheel = joint->connectedBody->transform();
+  WheelStart start{joint, wheel.localPosition(), wheel.localRotation(), joint->anchor, joint->connectedAnchor,
+                   joint->connectedBody->gravityScale};
+  // The axle is where the content put the wheel, not wherever the wheel happens to be when a hidden
+  // bike's joint is made again.
+  if (joint->autoConfigureConnectedAnchor) {
+    const Vector3 axle = wheel.InverseTransformPoint(transform().TransformPoint(Vector3(joint->anchor, 0)));
+    start.connectedAnchor = engine::Vector2(axle.x, axle.y);
+    joint->autoConfigureConnectedAnchor = false;
+  }
+  joint->connectedAnchor = start.connectedAnchor;
+  wheelStarts_.push_back(start);
+}
+
+void MotoController::RestoreWheels() {
+  for (const WheelStart& start : wheelStarts_) {
+    engine::WheelJoint2D* joint = start.joint.Get();
+    engine::Rigidbody2D* wheel = joint ? joint->connectedBody.Get() : nullptr;
+    if (!wheel) continue;
+    joint->anchor = start.anchor;
+    joint->connectedAnchor = start.connectedAnchor;
+    wheel->transform().SetLocalPosition(start.localPosition);
+    wheel->transform().SetLocalRotation(start.localRotation);
+    wheel->SetVelocity(engine::Vector2(0));
+    wheel->SetAngularVelocity(0);
+    wheel->gravityScale = start.gravityScale;
+  }
 }
 
 engine::Rigidbody2D* MotoController::Body() const { return GetComponent<engine::Rigidbody2D>(); }
@@ -55,11 +88,7 @@ void MotoController::Init() {
     rb->SetVelocity(engine::Vector2(0));
     rb->SetAngularVelocity(0);
   }
-  for (auto* joint : {fontWheel.Get(), backWheel.Get()})
-    if (joint && joint->connectedBody) {
-      joint->connectedBody->SetVelocity(engine::Vector2(0));
-      joint->connectedBody->SetAngularVelocity(0);
-    }
+  RestoreWheels();
   if (animator) animator->Play("Player_Idle");
   SoundManager::StopMusic(SoundName::BikeMove);
   SoundManager::PlaySound(SoundName::BikeIdle);
