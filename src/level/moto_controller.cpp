@@ -79,15 +79,19 @@ void MotoController::RestoreWheels() {
 
 engine::Rigidbody2D* MotoController::Body() const { return GetComponent<engine::Rigidbody2D>(); }
 
-void MotoController::Init() {
-  if (boxCantDraw) boxCantDraw->isTrigger = false;
-  finish = boom = death = doneDrawing = false;
+void MotoController::FreezeAtRest() {
   if (engine::Rigidbody2D* rb = Body()) {
     rb->constraints = engine::RigidbodyConstraints2D::FreezeAll;
-    // A new attempt starts at rest: nothing of the last ride carries over.
     rb->SetVelocity(engine::Vector2(0));
     rb->SetAngularVelocity(0);
   }
+}
+
+void MotoController::Init() {
+  if (boxCantDraw) boxCantDraw->isTrigger = false;
+  finish = boom = death = doneDrawing = false;
+  // A new attempt starts at rest: nothing of the last ride carries over.
+  FreezeAtRest();
   RestoreWheels();
   if (animator) animator->Play("Player_Idle");
   SoundManager::StopMusic(SoundName::BikeMove);
@@ -97,6 +101,12 @@ void MotoController::Init() {
   const DataCreatePlayer& record = manager && manager->dataCreatePlayer ? *manager->dataCreatePlayer : fallback;
   SetModelMotor(record.currentSkinSelected);
   SetTrail(record.currentTrailSelected);
+}
+
+void MotoController::Hold() {
+  doneDrawing = false;
+  FreezeAtRest();
+  SoundManager::StopMusic(SoundName::BikeMove);
 }
 
 void MotoController::Run() {
@@ -162,9 +172,9 @@ void MotoController::FixedUpdate() {
   boom = glm::dot(transform().up(), Vector3(0, -1, 0)) > kUpsideDown;
 
   GamePlayManager* manager = GamePlayManager::Instance();
-  LevelController* level = manager && manager->CurrentMapLevel
-                               ? manager->CurrentMapLevel->GetComponent<LevelController>()
-                               : nullptr;
+  // Between a load that found no level and the next set-up nothing is decided.
+  if (!manager || !manager->LevelReady()) return;
+  LevelController* level = manager->CurrentMapLevel ? manager->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
   if (level && level->flagObject && !finish && transform().position().x > level->flagObject->position().x) {
     finish = true;
     manager->WinGame();
@@ -174,6 +184,8 @@ void MotoController::FixedUpdate() {
 }
 
 void MotoController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  GamePlayManager* manager = GamePlayManager::Instance();
+  if (!manager || !manager->LevelReady()) return;
   const bool wasDead = death;
   if (boom && !death) Die();
   // A deadly object goes off even when the bike was already upside down; the bike dies once.

@@ -49,6 +49,8 @@ class MotoController : public SingletonMono<MotoController> {
 
   void Init();
   void Run();
+  // Stops where it is, frozen and at rest, and drives no more (a set-up that found no level).
+  void Hold();
   void SetModelMotor(int32_t id);
   void SetTrail(int32_t id);
   void AutoAdjustLevel();
@@ -74,6 +76,7 @@ class MotoController : public SingletonMono<MotoController> {
   };
   void RememberWheel(engine::WheelJoint2D* joint);
   void RestoreWheels();
+  void FreezeAtRest();
   void Die();
   engine::Rigidbody2D* Body() const;
   std::vector<WheelStart> wheelStarts_;
