@@ -1,5 +1,6 @@
 // The HUD over a level of the game scene: its label and bar, its ad rules, the skip cap, the hint,
 // the shop button's slides, and nothing changing the level while a win or a loss is under way.
+#include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/transform.h"
 #include "screens/setting_ui.h"
@@ -162,6 +163,42 @@ TEST_F(GamePlayHud, TheShopButtonSlidesInAtSetUpAndOutWhenTheBikeDrives) {
   Seconds(0.6f);
   EXPECT_FLOAT_EQ(shop.localPosition().x, GamePlayUI::kShopHiddenX);
   EXPECT_TRUE(shop.gameObject().activeSelf());
+}
+
+// The slide's places are measured from the window's left edge: in 9:16 they are -455.5 and -788
+// from the centre, and in a wide or a narrow window the shown button sits at the edge as the
+// settings button does, and the hidden one is off screen.
+TEST_F(GamePlayHud, TheShopButtonSlidesToTheLeftEdgeAndOffItInEveryWindowShape) {
+  struct Restore {
+    int w = engine::Options().windowWidth, h = engine::Options().windowHeight;
+    ~Restore() {
+      engine::Options().windowWidth = w;
+      engine::Options().windowHeight = h;
+    }
+  } restore;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{900, 500}, std::pair{300, 700}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine::Options().windowWidth = w;
+    engine::Options().windowHeight = h;
+    StartGame(1);
+    Seconds(1.1f);
+    auto edges = [](const engine::Component& c) {
+      auto* rt = c.GetComponent<engine::RectTransform>();
+      const engine::Vector3 lo = rt->toCanvas() * engine::Vector3(rt->rectMin(), 1);
+      const engine::Vector3 hi = rt->toCanvas() * engine::Vector3(rt->rectMax(), 1);
+      return std::pair{engine::CanvasToScreen({lo.x, lo.y}).x, engine::CanvasToScreen({hi.x, hi.y}).x};
+    };
+    if (w * 16 == h * 9) {
+      EXPECT_FLOAT_EQ(Hud()->shopBtn->transform().localPosition().x, GamePlayUI::kShopShownX);
+    }
+    EXPECT_NEAR(edges(*Hud()->shopBtn).first, edges(*Hud()->settingBtn).first, 0.5f) << "at the left edge";
+    Manager()->motor->Run();
+    Seconds(1.1f);
+    if (w * 16 == h * 9) {
+      EXPECT_FLOAT_EQ(Hud()->shopBtn->transform().localPosition().x, GamePlayUI::kShopHiddenX);
+    }
+    EXPECT_LT(edges(*Hud()->shopBtn).second, 0) << "off screen";
+  }
 }
 
 TEST_F(GamePlayHud, TheShopButtonAsksAnInterstitialAndOpensTheShopInTheSameClick) {
