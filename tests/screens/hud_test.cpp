@@ -1,10 +1,10 @@
 // The HUD over a level of the game scene: its label and bar, its ad rules, the skip cap, the hint,
 // the shop button's slides, and nothing changing the level while a win or a loss is under way.
-#include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/transform.h"
 #include "screens/setting_ui.h"
 #include "screens_fixture.h"
+#include "support/screen_size.h"
 
 using namespace screenstest;
 
@@ -169,17 +169,10 @@ TEST_F(GamePlayHud, TheShopButtonSlidesInAtSetUpAndOutWhenTheBikeDrives) {
 // from the centre, and in a wide or a narrow window the shown button sits at the edge as the
 // settings button does, and the hidden one is off screen.
 TEST_F(GamePlayHud, TheShopButtonSlidesToTheLeftEdgeAndOffItInEveryWindowShape) {
-  struct Restore {
-    int w = engine::Options().windowWidth, h = engine::Options().windowHeight;
-    ~Restore() {
-      engine::Options().windowWidth = w;
-      engine::Options().windowHeight = h;
-    }
-  } restore;
+  testsupport::ScreenSize screen;
   for (auto [w, h] : {std::pair{540, 960}, std::pair{900, 500}, std::pair{300, 700}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    engine::Options().windowWidth = w;
-    engine::Options().windowHeight = h;
+    screen.Set(w, h);
     StartGame(1);
     Seconds(1.1f);
     auto edges = [](const engine::Component& c) {
