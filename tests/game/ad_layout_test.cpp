@@ -4,7 +4,6 @@
 // end windows, over the HUD, the settings window, the shop and the win and lose windows.
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <optional>
 #include <set>
 
@@ -13,6 +12,7 @@
 #include "screens/screen_ids.h"
 #include "screens/setting_ui.h"
 #include "screens/win_ui.h"
+#include "game_session.h"
 #include "support/screen_size.h"
 #include "whole_game.h"
 
@@ -21,11 +21,6 @@ using engine::sdk::AdOverlay;
 using engine::sdk::ScreenRect;
 
 namespace {
-
-engine::Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return engine::Json::parse(in, nullptr, false);
-}
 
 // An element's rectangle on the screen.
 ScreenRect OnScreen(const engine::RectTransform& rt) {
@@ -114,23 +109,14 @@ class AdLayout : public gametest::WholeGame {
 };
 
 TEST_F(AdLayout, NoButtonLiesUnderTheBannerOrTheMediumRectangleInAnyWindowShape) {
-  const std::string solutions = std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/";
-  const engine::Json level1 = ReadJson(solutions + "level1.json");
-  const engine::Json index = ReadJson(solutions + "index.json");
-  engine::Json lose2 = {{"events", engine::Json::array()}};
+  const engine::Json level1 = gametest::ReadJson(gametest::SolutionsDir() + "level1.json");
+  const engine::Json index = gametest::ReadJson(gametest::SolutionsDir() + "index.json");
+  engine::Json lose2;
   for (const auto& entry : index["levels"])
-    if (entry["level"] == 2) {
-      const auto& d = entry["dash"];
-      for (int i = 0; i <= 8; i++) {
-        const float t = i / 8.0f;
-        lose2["events"].push_back({{"frame", 30 + i}, {"type", i == 0 ? "down" : i == 8 ? "up" : "move"},
-                                   {"x", d[0][0].get<float>() + (d[1][0].get<float>() - d[0][0].get<float>()) * t},
-                                   {"y", d[0][1].get<float>() + (d[1][1].get<float>() - d[0][1].get<float>()) * t},
-                                   {"space", "world"}});
-      }
-    }
+    if (entry["level"] == 2) lose2 = gametest::DashScript(entry["dash"], 1);
+  ASSERT_FALSE(lose2.is_null());
   // The mediation network's banner, as the remote switch for the collapsible one can choose.
-  engine::Json sdk = ReadJson(std::string(INKBIKE_CONTENT_DIR) + "/Configuration/sdk.json");
+  engine::Json sdk = gametest::ReadJson(std::string(INKBIKE_CONTENT_DIR) + "/Configuration/sdk.json");
   sdk["analytics"]["remote"]["collapsible_banner_enabled"] = "false";
   testsupport::ScreenSize screen;
   std::optional<testsupport::TempDataFolder> player;

@@ -9,51 +9,26 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
+#include "game_session.h"
 #include "screens/screens_fixture.h"
 
 namespace {
 
 using level::LevelOutcome;
-using screenstest::ScreenPointOf;
-
-engine::Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return engine::Json::parse(in, nullptr, false);
-}
-
-const std::string& SolutionsDir() {
-  static const std::string dir = std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/";
-  return dir;
-}
 
 // Every level's recorded solution and the short dash that loses it, by one-based number.
 struct Solutions {
   std::map<int, engine::Json> solution, dash;
   Solutions() {
-    engine::Json index = ReadJson(SolutionsDir() + "index.json");
+    engine::Json index = gametest::ReadJson(gametest::SolutionsDir() + "index.json");
     if (index.is_discarded()) return;
     for (const auto& entry : index["levels"]) {
       const int n = entry["level"].get<int>();
-      solution[n] = ReadJson(SolutionsDir() + entry["solution"].get<std::string>());
+      solution[n] = gametest::ReadJson(gametest::SolutionsDir() + entry["solution"].get<std::string>());
       dash[n] = entry["dash"];
     }
   }
 };
-
-// A straight stroke between the two points of `dash`, drawn the way the solutions are.
-engine::Json DashScript(const engine::Json& dash, int firstFrame) {
-  engine::Json ev = engine::Json::array();
-  const float x0 = dash[0][0], y0 = dash[0][1], x1 = dash[1][0], y1 = dash[1][1];
-  int f = firstFrame;
-  for (int i = 0; i <= 8; i++) {
-    const float t = static_cast<float>(i) / 8;
-    ev.push_back({{"frame", f++}, {"type", i == 0 ? "down" : "move"}, {"x", x0 + (x1 - x0) * t},
-                  {"y", y0 + (y1 - y0) * t}, {"space", "world"}});
-  }
-  for (int i = 0; i < 8; i++) ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
-  ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
-  return {{"events", ev}};
-}
 
 // Where the bike and its wheels are when an attempt is decided.
 struct FinalPose {
@@ -63,25 +38,9 @@ struct FinalPose {
   float angle = 0;
 };
 
-// Every rewarded video is watched to the end and every interstitial goes on at once.
-struct InstantAds : screens::IScreenAds {
-  bool HaveAds() override { return true; }
-  bool ShowInterstitialAds(const std::string&, const std::string&, std::function<void()> invoke) override {
-    if (invoke) invoke();
-    return false;
-  }
-  void ShowRewardVideo(const std::string&, const std::string&, std::function<void()> finished, std::function<void()>,
-                       std::function<void()>) override {
-    if (finished) finished();
-  }
-  void ShowMREC() override {}
-  void DestroyMRec() override {}
-};
-
-class LongSession : public ::testing::Test {
+// Rewarded videos are watched to the end and interstitials go on at once (the fixture's fake ads).
+class LongSession : public screenstest::ScreensTest {
  protected:
-  testsupport::TempDataFolder data;
-  InstantAds ads;
   Solutions levels;
   // The frame of the last set-up, and the frame a fresh scene sets its first level up in, counted
   // from the scene's activation as the solutions count their frames.
@@ -89,41 +48,20 @@ class LongSession : public ::testing::Test {
   int64_t freshSetUp = -1;
 
   void SetUp() override {
-    engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
-    Restart();
-    screens::IScreenAds::Install(&ads);
+    ScreensTest::SetUp();
     ASSERT_EQ(levels.solution.size(), 30u);
   }
-  void TearDown() override {
-    engine::Runtime::Get().Reset();
-    screens::IScreenAds::Install(nullptr);
-  }
-  static void Restart() {
-    engine::Runtime::Get().Reset();
-    engine::Input::ClearScript();
-    engine::Time::SetTimeScale(1);
-    level::LevelRun::Reset();
-  }
-
-  static void Frames(int n) { engine::Runtime::Get().StepFrames(n); }
   template <class F>
   static bool Until(F done, int max) {
     for (int i = 0; i < max && !done(); i++) Frames(1);
     return done();
   }
-  static GamePlayManager* Manager() { return GamePlayManager::Instance(); }
   static MotoController* Bike() { return Manager()->motor.Get(); }
-  static void Tap(const engine::Component& button) {
-    const engine::Vector2 at = ScreenPointOf(button);
-    engine::Input::InjectPointer(engine::PointerAction::Down, at);
-    Frames(1);
-    engine::Input::InjectPointer(engine::PointerAction::Up, at);
-    Frames(1);
-  }
 
   // A fresh game scene at the level of that one-based number.
   void Open(int number) {
-    Restart();
+    engine::Runtime::Get().Reset();
+    level::LevelRun::Reset();
     PlayerDataPrefabs::SetCURRENT_LEVEL(number - 1);
     ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlay"));
     const int64_t activated = engine::Time::frameCount();
@@ -166,7 +104,7 @@ class LongSession : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return window.gameObject().activeInHierarchy() && button->transform().localScale().y == 1; },
                       600));
     const engine::GameObject* previous = Manager()->CurrentMapLevel.Get();
-    Tap(*button);
+    Tap(button);
     ASSERT_TRUE(WaitForSetUp(previous)) << "the next attempt was not set up";
   }
   void Continue() {
@@ -180,25 +118,24 @@ class LongSession : public ::testing::Test {
   // A HUD button pressed in the middle of a ride, and the set-up it starts.
   void PressOnHud(engine::Button* button) {
     const engine::GameObject* previous = Manager()->CurrentMapLevel.Get();
-    Tap(*button);
+    Tap(button);
     ASSERT_TRUE(WaitForSetUp(previous)) << "the HUD's button set nothing up";
   }
   // Draws the level's dash and lets the bike ride on it for `frames` frames.
   void RideADash(int number, int frames) {
-    Draw(DashScript(levels.dash[number], levels.solution[number]["events"][0]["frame"].get<int>()));
+    Draw(gametest::DashScript(levels.dash[number], levels.solution[number]["events"][0]["frame"].get<int>()));
     Frames(frames);
   }
 };
 
+// The same level and stroke: the same outcome in the same frame, and the same poses to the bit.
 void ExpectSamePose(const FinalPose& a, const FinalPose& b, int level) {
   EXPECT_EQ(a.outcome, b.outcome) << "level " << level;
   EXPECT_EQ(a.frames, b.frames) << "level " << level;
-  for (auto [x, y, what] : {std::tuple{a.bike, b.bike, "bike"}, {a.front, b.front, "front wheel"},
-                            {a.back, b.back, "back wheel"}}) {
-    EXPECT_NEAR(x.x, y.x, 1e-4f) << "level " << level << " " << what;
-    EXPECT_NEAR(x.y, y.y, 1e-4f) << "level " << level << " " << what;
-  }
-  EXPECT_NEAR(a.angle, b.angle, 1e-2f) << "level " << level;
+  EXPECT_EQ(a.bike, b.bike) << "level " << level << " bike";
+  EXPECT_EQ(a.angle, b.angle) << "level " << level << " bike";
+  EXPECT_EQ(a.front, b.front) << "level " << level << " front wheel";
+  EXPECT_EQ(a.back, b.back) << "level " << level << " back wheel";
 }
 
 TEST_F(LongSession, EveryLevelWinsInARowAfterCrashesRetriesReplaysAndSkipsWithTheFinalPosesOfAFreshScene) {

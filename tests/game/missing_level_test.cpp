@@ -21,24 +21,18 @@ struct Reports : level::ILevelServices {
   void LoadBannerAds() override {}
 };
 
-class MissingLevel : public ::testing::Test {
+class MissingLevel : public screenstest::ScreensTest {
  protected:
-  testsupport::TempDataFolder data;
   Reports reports;
   void SetUp() override {
-    engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
-    engine::Runtime::Get().Reset();
-    engine::Input::ClearScript();
-    engine::Time::SetTimeScale(1);
-    level::LevelRun::Reset();
+    ScreensTest::SetUp();
     level::ILevelServices::Install(&reports);
   }
   void TearDown() override {
-    engine::Runtime::Get().Reset();
+    ScreensTest::TearDown();
     level::ILevelServices::Install(nullptr);
   }
-  static void Frames(int n) { engine::Runtime::Get().StepFrames(n); }
-  static MotoController* Bike() { return GamePlayManager::Instance()->motor.Get(); }
+  static MotoController* Bike() { return Manager()->motor.Get(); }
   // A stroke under the bike, drawn as a player would, in world coordinates.
   static void DrawUnderTheBike() {
     const engine::Vector3 at = Bike()->transform().position();
@@ -70,7 +64,7 @@ TEST_F(MissingLevel, TheBikeWaitsFrozenWhereItIsAndNothingIsDecidedOrReported) {
     PlayerDataPrefabs::SetCURRENT_LEVEL(c.firstLevel);
     ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlay"));
     Frames(5);
-    GamePlayManager* manager = GamePlayManager::Instance();
+    GamePlayManager* manager = Manager();
     engine::GameObject* inPlay = manager->CurrentMapLevel.Get();
     if (c.levelInPlay) {
       ASSERT_NE(inPlay, nullptr);
