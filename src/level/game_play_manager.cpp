@@ -85,9 +85,11 @@ void GamePlayManager::KeepWithoutLevel(const std::string& path, const Ref<GameOb
   if (motor) motor->Hold();
   if (previous) {
     Extension::Show(previous.Get());
-    engine::LogError("[GamePlayManager] \"" + path + "\" is missing or is not a level template; the current level stays");
+    engine::LogError("[GamePlayManager] \"" + path +
+                     "\" is missing or is not a level template; the current level stays");
   } else {
-    engine::LogError("[GamePlayManager] \"" + path + "\" is missing or is not a level template; there is no level to play");
+    engine::LogError("[GamePlayManager] \"" + path +
+                     "\" is missing or is not a level template; there is no level to play");
   }
 }
 

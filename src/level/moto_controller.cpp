@@ -49,8 +49,8 @@ void MotoController::Awake() {
 void MotoController::RememberWheel(engine::WheelJoint2D* joint) {
   if (!joint || !joint->connectedBody) return;
   const engine::Transform& wheel = joint->connectedBody->transform();
-  WheelStart start{joint, wheel.localPosition(), wheel.localRotation(), joint->anchor, joint->connectedAnchor,
-                   joint->connectedBody->gravityScale};
+  WheelStart start{joint,         wheel.localPosition(),  wheel.localRotation(),
+                   joint->anchor, joint->connectedAnchor, joint->connectedBody->gravityScale};
   // The axle is where the content put the wheel, not wherever the wheel happens to be when a hidden
   // bike's joint is made again.
   if (joint->autoConfigureConnectedAnchor) {
@@ -174,7 +174,8 @@ void MotoController::FixedUpdate() {
   GamePlayManager* manager = GamePlayManager::Instance();
   // Between a load that found no level and the next set-up nothing is decided.
   if (!manager || !manager->LevelReady()) return;
-  LevelController* level = manager->CurrentMapLevel ? manager->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
+  LevelController* level =
+      manager->CurrentMapLevel ? manager->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
   if (level && level->flagObject && !finish && transform().position().x > level->flagObject->position().x) {
     finish = true;
     manager->WinGame();

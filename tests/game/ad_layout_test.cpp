@@ -7,12 +7,12 @@
 #include <optional>
 #include <set>
 
+#include "game_session.h"
 #include "platform/ui/widgets.h"
 #include "screens/lose_ui.h"
 #include "screens/screen_ids.h"
 #include "screens/setting_ui.h"
 #include "screens/win_ui.h"
-#include "game_session.h"
 #include "support/screen_size.h"
 #include "whole_game.h"
 
@@ -77,7 +77,8 @@ class AdLayout : public gametest::WholeGame {
       (strips[i].heightDp > 50 ? rectangleFrames : bannerFrames)++;
       for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
         const ScreenRect overlap = Intersect(PressableRect(*b), *ad);
-        if (overlap.width > 0.5f && overlap.height > 0.5f) under.insert(PathOf(b->gameObject()) + " under " + strips[i].label);
+        if (overlap.width > 0.5f && overlap.height > 0.5f)
+          under.insert(PathOf(b->gameObject()) + " under " + strips[i].label);
       }
     }
   }
@@ -103,9 +104,7 @@ class AdLayout : public gametest::WholeGame {
     ASSERT_TRUE(engine::Input::LoadScriptText(timed.dump(), &error)) << error;
   }
   static bool Shown(const engine::Component* window) { return window && window->gameObject().activeInHierarchy(); }
-  static bool Up(const engine::Component* button) {
-    return Shown(button) && button->transform().localScale().y == 1;
-  }
+  static bool Up(const engine::Component* button) { return Shown(button) && button->transform().localScale().y == 1; }
 };
 
 TEST_F(AdLayout, NoButtonLiesUnderTheBannerOrTheMediumRectangleInAnyWindowShape) {

@@ -36,10 +36,14 @@ inline engine::Json DashScript(const engine::Json& dash, int firstFrame) {
   int f = firstFrame;
   for (int i = 0; i <= steps; i++) {
     const float t = static_cast<float>(i) / steps;
-    ev.push_back({{"frame", f++}, {"type", i == 0 ? "down" : "move"}, {"x", x0 + (x1 - x0) * t},
-                  {"y", y0 + (y1 - y0) * t}, {"space", "world"}});
+    ev.push_back({{"frame", f++},
+                  {"type", i == 0 ? "down" : "move"},
+                  {"x", x0 + (x1 - x0) * t},
+                  {"y", y0 + (y1 - y0) * t},
+                  {"space", "world"}});
   }
-  for (int i = 0; i < 8; i++) ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
+  for (int i = 0; i < 8; i++)
+    ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
   ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
   return {{"from_scene", "GamePlay"}, {"events", ev}};
 }

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
+#include "game_session.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/reflection.h"
-#include "game_session.h"
 #include "screens/screens_fixture.h"
 
 namespace {
@@ -101,8 +101,8 @@ class LongSession : public screenstest::ScreensTest {
   // The end window's button, once it is there to be pressed, is pressed; then the next set-up.
   void PressWhenShown(engine::Button* button, const engine::Component& window) {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(Until([&] { return window.gameObject().activeInHierarchy() && button->transform().localScale().y == 1; },
-                      600));
+    ASSERT_TRUE(
+        Until([&] { return window.gameObject().activeInHierarchy() && button->transform().localScale().y == 1; }, 600));
     const engine::GameObject* previous = Manager()->CurrentMapLevel.Get();
     Tap(button);
     ASSERT_TRUE(WaitForSetUp(previous)) << "the next attempt was not set up";
@@ -182,7 +182,6 @@ TEST_F(LongSession, EveryLevelWinsInARowAfterCrashesRetriesReplaysAndSkipsWithTh
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
-
 
 // Wins, crashes, a replay in the middle of a ride and a skip; then, at the next set-up, the bike is
 // lifted into the air and its wheels are spun with the forward key: each wheel turns about its

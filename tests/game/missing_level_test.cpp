@@ -40,8 +40,11 @@ class MissingLevel : public screenstest::ScreensTest {
     const int64_t f = engine::Time::frameCount() + 2;
     for (int i = 0; i <= 12; i++) {
       events += std::string(i ? "," : "") + "{\"frame\":" + std::to_string(f + i) + ",\"type\":\"" +
-                (i == 0 ? "down" : i == 12 ? "up" : "move") + "\",\"x\":" + std::to_string(at.x - 1.5f + 0.25f * i) +
-                ",\"y\":" + std::to_string(at.y - 1.2f) + ",\"space\":\"world\"}";
+                (i == 0    ? "down"
+                 : i == 12 ? "up"
+                           : "move") +
+                "\",\"x\":" + std::to_string(at.x - 1.5f + 0.25f * i) + ",\"y\":" + std::to_string(at.y - 1.2f) +
+                ",\"space\":\"world\"}";
     }
     std::string error;
     ASSERT_TRUE(engine::Input::LoadScriptText("{\"events\":[" + events + "]}", &error)) << error;

@@ -73,7 +73,8 @@ TEST_P(Replay, SolutionWinsAndRidesOnADashLosesAndSmallShiftsMostlyWin) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the level plays without errors";
   }
   const int firstFrame = c.solution["events"][0]["frame"].get<int>();
-  EXPECT_EQ(Play(c.level, gametest::DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose) << "a dash away from it";
+  EXPECT_EQ(Play(c.level, gametest::DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose)
+      << "a dash away from it";
   int wins = 0;
   std::string missed;
   for (auto [dx, dy, name] : {std::tuple{-0.1f, 0.0f, "left"}, {0.1f, 0.0f, "right"}, {0.0f, 0.1f, "up"},

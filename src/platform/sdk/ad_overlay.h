@@ -11,9 +11,9 @@
 // control), and the game reads no input until that press is over. The overlay keeps everything as
 // state, so headless runs and tests see what a screenshot shows; clicks come through the input
 // layer, so an input script can press the buttons (their rectangles are given in the game's screen
-// coordinates, bottom-left origin). Cards and the dialog are shown and closed on the main thread; strips may be changed from
-// any thread. The callbacks run on the main thread (in the frame's input step when a button is
-// pressed, inside the call for CloseCard and AnswerDialog).
+// coordinates, bottom-left origin). Cards and the dialog are shown and closed on the main thread;
+// strips may be changed from any thread. The callbacks run on the main thread (in the frame's input
+// step when a button is pressed, inside the call for CloseCard and AnswerDialog).
 #include <functional>
 #include <optional>
 #include <string>

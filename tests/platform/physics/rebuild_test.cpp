@@ -55,7 +55,8 @@ TEST_F(RebuildTest, AfterAnyHistoryTheWorldGoesOnAsAFreshOne) {
   // Earlier "levels": piles made, knocked about and destroyed, the ball driven around.
   for (int round = 0; round < 3; round++) {
     std::vector<GameObject*> made;
-    for (int i = 0; i < 7 + round; i++) made.push_back(Box({-6.0f + i * 1.3f, 2.0f + round}, {0.6f, 0.4f}, RigidbodyType2D::Dynamic));
+    for (int i = 0; i < 7 + round; i++)
+      made.push_back(Box({-6.0f + i * 1.3f, 2.0f + round}, {0.6f, 0.4f}, RigidbodyType2D::Dynamic));
     ball->GetComponent<Rigidbody2D>()->SetVelocity({3.0f - round * 4, 2});
     Frames(50);
     for (GameObject* go : made) Destroy(go);

@@ -227,16 +227,32 @@ TEST_F(AdStandInTest, APressOnAnyAdSurfaceReachesNothingUnderItAndABannerPressIs
     std::function<std::shared_ptr<BannerView>()> show;  // a mobile-network view, or null for the mediation banner
     std::string label;
   } strips[] = {
-      {"mediation banner", [] { MediationSdk::LoadBanner(MediationBannerSize::Smart, MediationBannerPosition::Bottom);
-                                return std::shared_ptr<BannerView>(); }, "Banner - Stand-in Exchange"},
-      {"banner", [] { auto v = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom); v->LoadAd({}); return v; },
+      {"mediation banner",
+       [] {
+         MediationSdk::LoadBanner(MediationBannerSize::Smart, MediationBannerPosition::Bottom);
+         return std::shared_ptr<BannerView>();
+       },
+       "Banner - Stand-in Exchange"},
+      {"banner",
+       [] {
+         auto v = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom);
+         v->LoadAd({});
+         return v;
+       },
        "Banner - Stand-in Mobile Ads"},
-      {"expanded collapsible banner", [] {
+      {"expanded collapsible banner",
+       [] {
          auto v = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom);
          v->LoadAd(AdRequest{{{"collapsible", "bottom"}, {"collapsible_request_id", "x"}}});
-         return v; }, "Collapsible banner (expanded) - Stand-in Mobile Ads"},
-      {"medium rectangle", [] {
-         auto v = BannerView::Create("u", AdSize::MediumRectangle, AdPosition::Bottom); v->LoadAd({}); return v; },
+         return v;
+       },
+       "Collapsible banner (expanded) - Stand-in Mobile Ads"},
+      {"medium rectangle",
+       [] {
+         auto v = BannerView::Create("u", AdSize::MediumRectangle, AdPosition::Bottom);
+         v->LoadAd({});
+         return v;
+       },
        "Medium rectangle - Stand-in Mobile Ads"},
   };
   for (const Strip& st : strips) {
@@ -259,16 +275,32 @@ TEST_F(AdStandInTest, APressOnAnyAdSurfaceReachesNothingUnderItAndABannerPressIs
     std::function<void()> show, close;
     Vector2 at;
   } covers[] = {
-      {"interstitial", [] { MediationSdk::LoadInterstitial(); Runtime::Get().StepFrames(2);
-                            MediationSdk::ShowInterstitial("p"); }, [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+      {"interstitial",
+       [] {
+         MediationSdk::LoadInterstitial();
+         Runtime::Get().StepFrames(2);
+         MediationSdk::ShowInterstitial("p");
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
        {270, 480}},
-      {"rewarded video", [] { MediationSdk::LoadRewardedVideo(); Runtime::Get().StepFrames(2);
-                              MediationSdk::ShowRewardedVideo("p"); }, [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+      {"rewarded video",
+       [] {
+         MediationSdk::LoadRewardedVideo();
+         Runtime::Get().StepFrames(2);
+         MediationSdk::ShowRewardedVideo("p");
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
        {100, 100}},
-      {"app-open ad", [] { AdOverlay::ShowCard(AdCard{"App open", "n", ""}, nullptr); },
-       [] { AdOverlay::CloseCard(AdOverlay::CardId()); }, {270, 900}},
-      {"consent dialog", [] { AdOverlay::ShowDialog("Privacy", "May we?", nullptr); },
-       [] { AdOverlay::AnswerDialog(true); }, {270, 480}},
+      {"app-open ad",
+       [] {
+         AdOverlay::ShowCard(AdCard{"App open", "n", ""}, nullptr);
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+       {270, 900}},
+      {"consent dialog",
+       [] { AdOverlay::ShowDialog("Privacy", "May we?", nullptr); },
+       [] { AdOverlay::AnswerDialog(true); },
+       {270, 480}},
   };
   for (const Cover& c : covers) {
     SCOPED_TRACE(c.what);
