@@ -45,6 +45,7 @@ void DrawController::Awake() {
     return;
   }
   Instance = this;
+  if (mouseTarget) penStart_ = mouseTarget->transform().position();
 }
 
 void DrawController::Start() {
@@ -177,6 +178,8 @@ void DrawController::LeaveDrawing(::DrawMesh::DrawMesh* stroke) {
 }
 
 void DrawController::InitThis() {
+  // Where the pen rested after the last attempt is no part of the next one.
+  if (mouseTarget) mouseTarget->PutAt(penStart_);
   if (CurrentLineMesh_) {
     CurrentLineMesh_->Destroy();
     CurrentLineMesh_ = nullptr;

@@ -37,7 +37,8 @@ class DrawController : public engine::Component {
   DrawEvent<bool> OnFreezing;              // only with freezeObjects
   DrawEvent<float, float> OnLengthChanged; // currentLength, maxLength
 
-  // Called by level play at every level load: drops the finished stroke and any stroke in progress.
+  // Called by level play at every level load: drops the finished stroke and any stroke in progress,
+  // and puts the pen back where it started, at rest.
   void InitThis();
 
   const ::DrawMesh::DrawSettings& DrawSettings() const { return drawSettings; }
@@ -83,6 +84,7 @@ class DrawController : public engine::Component {
   std::vector<engine::Vector2> polygonPoints_;
   std::vector<std::pair<engine::Vector2, float>> drawLineVerticesAndWeights_;
   engine::Plane zPlaneZero{engine::Vector3(0, 0, 1), engine::Vector3(0, 0, -0.5f)};
+  engine::Vector3 penStart_{0};  // where the pen was when the controller woke
 };
 
 }  // namespace DrawMesh

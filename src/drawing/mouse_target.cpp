@@ -1,6 +1,7 @@
 #include "drawing/mouse_target.h"
 
 #include "platform/physics/physics2d.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/transform.h"
 
@@ -22,6 +23,15 @@ void MouseTarget::Init(const DrawSettingsRef& settings) {
 
 void MouseTarget::SetTarget(engine::Vector2 targetPos) {
   if (targetJoint2D) targetJoint2D->SetTarget(targetPos);
+}
+
+void MouseTarget::PutAt(engine::Vector3 position) {
+  transform().SetPosition(position);
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+    body->SetVelocity(engine::Vector2(0));
+    body->SetAngularVelocity(0);
+  }
+  SetTarget(engine::Vector2(position.x, position.y));
 }
 
 void MouseTarget::SetTrigger(bool isTrigger) {

@@ -15,6 +15,8 @@ class MouseTarget : public engine::Component {
   // stroke's end width.
   void Init(const DrawSettingsRef& drawSettings);
   void SetTarget(engine::Vector2 targetPos);
+  // The pen at `position`, at rest, held there.
+  void PutAt(engine::Vector3 position);
   void SetTrigger(bool isTrigger);
   // Whether a collider on the no-draw layers contains the pen's position.
   bool HitCantDrawObject() const;

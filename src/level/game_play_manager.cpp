@@ -11,6 +11,7 @@
 #include "level/moto_controller.h"
 #include "platform/device/application.h"
 #include "platform/device/vibration.h"
+#include "platform/physics/physics_world.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/template.h"
@@ -70,8 +71,7 @@ Routine GamePlayManager::LoadLevel() {
   // A later load has begun meanwhile: it hides and replaces what this one would have.
   if (generation != loadGeneration_) co_return;
   if (!IsLevelTemplate(request->asset().get())) {
-    engine::LogError("[GamePlayManager] \"" + path + "\" is missing or is not a level template; the current level stays");
-    if (previous) Extension::Show(previous.Get());
+    KeepWithoutLevel(path, previous);
     co_return;
   }
   GameObject* instance = engine::Instantiate(*request->asset(), Enviroment.Get());
@@ -80,8 +80,23 @@ Routine GamePlayManager::LoadLevel() {
   if (previous) engine::Destroy(previous.Get());
 }
 
+void GamePlayManager::KeepWithoutLevel(const std::string& path, const Ref<GameObject>& previous) {
+  // No attempt begins: the bike waits where it is, and nothing is decided or reported.
+  levelReady_ = false;
+  if (motor) motor->Hold();
+  if (previous) {
+    Extension::Show(previous.Get());
+    engine::LogError("[GamePlayManager] \"" + path +
+                     "\" is missing or is not a level template; the current level stays");
+  } else {
+    engine::LogError("[GamePlayManager] \"" + path +
+                     "\" is missing or is not a level template; there is no level to play");
+  }
+}
+
 void GamePlayManager::SetUpLevel(GameObject* instance, int32_t n) {
   CurrentMapLevel = instance;
+  levelReady_ = true;
   LevelController* controller = instance->GetComponent<LevelController>();
   controller->InitThis();
   if (mainCamera && controller->posCam) {
@@ -101,6 +116,7 @@ void GamePlayManager::SetUpLevel(GameObject* instance, int32_t n) {
   }
   if (FxFlag && controller->flagObject) FxFlag->SetPosition(controller->flagObject->position());
   if (FxExplosion) Extension::Hide(FxExplosion.Get());
+  engine::PhysicsWorld::Of(*instance).Rebuild();
   level::ILevelServices::Get().EventLevelCheck(level::kLevelStart, n);
   level::LevelScreens::ShowShopButton();
   level::ILevelServices::Get().LoadBannerAds();

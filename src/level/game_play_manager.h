@@ -39,6 +39,10 @@ class GamePlayManager : public SingletonMono<GamePlayManager> {
   // The template of the last preload; empty when it found no level.
   const std::shared_ptr<const engine::Template>& PreLoadedLevel() const { return _preLoadedLevel; }
 
+  // A level is set up for an attempt: false in a scene whose loads found no level, and after a load
+  // that found none, until the next set-up.
+  bool LevelReady() const { return levelReady_; }
+
   // "Levels/Level" followed by the one-based number of the level at zero-based `index`.
   static std::string LevelPath(int32_t index);
 
@@ -66,6 +70,8 @@ class GamePlayManager : public SingletonMono<GamePlayManager> {
   engine::Routine StartPreloaded();
   // Hides the level in play and returns it, to be destroyed once the new one is in place.
   engine::Ref<engine::GameObject> HideCurrentLevel();
+  // A load that found no level at `path`: the level in play, if any, stays, and the bike waits.
+  void KeepWithoutLevel(const std::string& path, const engine::Ref<engine::GameObject>& previous);
   // Steps shared by both ways of putting a level in place, from the level's own set-up on.
   void SetUpLevel(engine::GameObject* instance, int32_t number);
   // The template is a level: an object tree with a LevelController on its root.
@@ -73,6 +79,7 @@ class GamePlayManager : public SingletonMono<GamePlayManager> {
 
   std::shared_ptr<const engine::Template> _preLoadedLevel;
   bool donePreLoadLevel_ = false;
+  bool levelReady_ = false;
   bool enabledOnce_ = false;
   // Every load takes a new number; a load that finds a newer one when its template arrives gives
   // way to it, so one level instance is in the scene when loading settles.

@@ -53,6 +53,22 @@ void LevelController::MotorWin() {
   Extensions::StartDelayMethodRealTime(this, 1.0f, [this] { runAnimFlag = false; });
 }
 
+void LevelController::HideGuides() {
+  if (guidesHidden_) return;
+  guidesHidden_ = true;
+  hintWasShown_ = tutLevelObject && tutLevelObject->activeSelf();
+  tutorialWasShown_ = tutLevelObject2 && tutLevelObject2->activeSelf();
+  if (tutLevelObject) Extension::Hide(tutLevelObject.Get());
+  if (tutLevelObject2) Extension::Hide(tutLevelObject2.Get());
+}
+
+void LevelController::ShowGuides() {
+  if (!guidesHidden_) return;
+  guidesHidden_ = false;
+  if (tutLevelObject && hintWasShown_) Extension::Show(tutLevelObject.Get());
+  if (tutLevelObject2 && tutorialWasShown_) Extension::Show(tutLevelObject2.Get());
+}
+
 void LevelController::Update() {
   if (!flagObject) return;
   engine::Transform& flag = *flagObject;

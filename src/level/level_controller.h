@@ -32,10 +32,17 @@ class LevelController : public engine::Component {
   void HideGameobject();
   // The bike passed the flag: flag sound and a one-second spin.
   void MotorWin();
+  // The shop's showroom is open over the level: the hint and the tutorial are out of sight until it
+  // closes, and then come back as they were.
+  void HideGuides();
+  void ShowGuides();
 
   void OnEnable() override;
   void Update() override;
 
  private:
   bool enabledOnce_ = false;
+  bool guidesHidden_ = false;
+  bool hintWasShown_ = false;
+  bool tutorialWasShown_ = false;
 };

@@ -23,6 +23,8 @@ LevelController* CurrentLevel() {
 class LevelDrawPlay : public DrawMesh::IDrawPlay {
  public:
   void RunBike() override {
+    // Without a level set up there is no ride to start.
+    if (!GamePlayManager::Instance()->LevelReady()) return;
     if (MotoController* bike = MotoController::Instance()) bike->Run();
   }
   void ActiveTrigger() override {

@@ -36,6 +36,8 @@ void BikeWheel::OnCollisionEnter2D(const engine::Collision2D& collision) {
 void MotoController::Awake() {
   if (!fontWheel) fontWheel = level::JointTo(gameObject(), tire_front.Get());
   if (!backWheel) backWheel = level::JointTo(gameObject(), tire_back.Get());
+  RememberWheel(fontWheel.Get());
+  RememberWheel(backWheel.Get());
   EventDispatcherExtension::RegisterListener(this, EventID::SelectSkin, [this](engine::Component*, const std::any& p) {
     const auto* skin = std::any_cast<DataSkin>(&p);
     if (!skin) return;
@@ -44,22 +46,53 @@ void MotoController::Awake() {
   });
 }
 
+void MotoController::RememberWheel(engine::WheelJoint2D* joint) {
+  if (!joint || !joint->connectedBody) return;
+  const engine::Transform& wheel = joint->connectedBody->transform();
+  WheelStart start{joint,         wheel.localPosition(),  wheel.localRotation(),
+                   joint->anchor, joint->connectedAnchor, joint->connectedBody->gravityScale};
+  // The axle is where the content put the wheel, not wherever the wheel happens to be when a hidden
+  // bike's joint is made again.
+  if (joint->autoConfigureConnectedAnchor) {
+    const Vector3 axle = wheel.InverseTransformPoint(transform().TransformPoint(Vector3(joint->anchor, 0)));
+    start.connectedAnchor = engine::Vector2(axle.x, axle.y);
+    joint->autoConfigureConnectedAnchor = false;
+  }
+  joint->connectedAnchor = start.connectedAnchor;
+  wheelStarts_.push_back(start);
+}
+
+void MotoController::RestoreWheels() {
+  for (const WheelStart& start : wheelStarts_) {
+    engine::WheelJoint2D* joint = start.joint.Get();
+    engine::Rigidbody2D* wheel = joint ? joint->connectedBody.Get() : nullptr;
+    if (!wheel) continue;
+    joint->anchor = start.anchor;
+    joint->connectedAnchor = start.connectedAnchor;
+    wheel->transform().SetLocalPosition(start.localPosition);
+    wheel->transform().SetLocalRotation(start.localRotation);
+    wheel->SetVelocity(engine::Vector2(0));
+    wheel->SetAngularVelocity(0);
+    wheel->gravityScale = start.gravityScale;
+  }
+}
+
 engine::Rigidbody2D* MotoController::Body() const { return GetComponent<engine::Rigidbody2D>(); }
+
+void MotoController::FreezeAtRest() {
+  if (engine::Rigidbody2D* rb = Body()) {
+    rb->constraints = engine::RigidbodyConstraints2D::FreezeAll;
+    rb->SetVelocity(engine::Vector2(0));
+    rb->SetAngularVelocity(0);
+  }
+}
 
 void MotoController::Init() {
   if (boxCantDraw) boxCantDraw->isTrigger = false;
   finish = boom = death = doneDrawing = false;
-  if (engine::Rigidbody2D* rb = Body()) {
-    rb->constraints = engine::RigidbodyConstraints2D::FreezeAll;
-    // A new attempt starts at rest: nothing of the last ride carries over.
-    rb->SetVelocity(engine::Vector2(0));
-    rb->SetAngularVelocity(0);
-  }
-  for (auto* joint : {fontWheel.Get(), backWheel.Get()})
-    if (joint && joint->connectedBody) {
-      joint->connectedBody->SetVelocity(engine::Vector2(0));
-      joint->connectedBody->SetAngularVelocity(0);
-    }
+  // A new attempt starts at rest: nothing of the last ride carries over.
+  FreezeAtRest();
+  RestoreWheels();
   if (animator) animator->Play("Player_Idle");
   SoundManager::StopMusic(SoundName::BikeMove);
   SoundManager::PlaySound(SoundName::BikeIdle);
@@ -68,6 +101,12 @@ void MotoController::Init() {
   const DataCreatePlayer& record = manager && manager->dataCreatePlayer ? *manager->dataCreatePlayer : fallback;
   SetModelMotor(record.currentSkinSelected);
   SetTrail(record.currentTrailSelected);
+}
+
+void MotoController::Hold() {
+  doneDrawing = false;
+  FreezeAtRest();
+  SoundManager::StopMusic(SoundName::BikeMove);
 }
 
 void MotoController::Run() {
@@ -133,9 +172,10 @@ void MotoController::FixedUpdate() {
   boom = glm::dot(transform().up(), Vector3(0, -1, 0)) > kUpsideDown;
 
   GamePlayManager* manager = GamePlayManager::Instance();
-  LevelController* level = manager && manager->CurrentMapLevel
-                               ? manager->CurrentMapLevel->GetComponent<LevelController>()
-                               : nullptr;
+  // Between a load that found no level and the next set-up nothing is decided.
+  if (!manager || !manager->LevelReady()) return;
+  LevelController* level =
+      manager->CurrentMapLevel ? manager->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
   if (level && level->flagObject && !finish && transform().position().x > level->flagObject->position().x) {
     finish = true;
     manager->WinGame();
@@ -145,6 +185,8 @@ void MotoController::FixedUpdate() {
 }
 
 void MotoController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  GamePlayManager* manager = GamePlayManager::Instance();
+  if (!manager || !manager->LevelReady()) return;
   const bool wasDead = death;
   if (boom && !death) Die();
   // A deadly object goes off even when the bike was already upside down; the bike dies once.

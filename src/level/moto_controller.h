@@ -49,6 +49,8 @@ class MotoController : public SingletonMono<MotoController> {
 
   void Init();
   void Run();
+  // Stops where it is, frozen and at rest, and drives no more (a set-up that found no level).
+  void Hold();
   void SetModelMotor(int32_t id);
   void SetTrail(int32_t id);
   void AutoAdjustLevel();
@@ -62,8 +64,22 @@ class MotoController : public SingletonMono<MotoController> {
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
  private:
+  // A wheel as the content made it: every set-up puts it back so, and nothing of the last ride
+  // (where the wheel had slid to on its suspension, how it turned, its tyre's gravity) carries over.
+  struct WheelStart {
+    engine::Ref<engine::WheelJoint2D> joint;
+    engine::Vector3 localPosition{0};
+    engine::Quaternion localRotation{1, 0, 0, 0};
+    engine::Vector2 anchor{0, 0};
+    engine::Vector2 connectedAnchor{0, 0};
+    float gravityScale = 1;  // AutoAdjustLevel changes the front tyre's for the ride
+  };
+  void RememberWheel(engine::WheelJoint2D* joint);
+  void RestoreWheels();
+  void FreezeAtRest();
   void Die();
   engine::Rigidbody2D* Body() const;
+  std::vector<WheelStart> wheelStarts_;
   int32_t shownSkin_ = -1;
   int32_t shownTrail_ = -1;
 };

@@ -56,7 +56,15 @@ void GamePlayUI::SlideShopButton(float x) {
   engine::Transform& t = shopBtn->transform();
   // A slide still running gives way to the new one.
   engine::Tweens::Kill(&t);
-  engine::Tweens::LocalMoveX(t, x, kShopSlideSeconds);
+  // From the anchor at the left edge, which follows the window's shape.
+  engine::Ref<engine::RectTransform> r(shopBtn->GetComponent<engine::RectTransform>());
+  if (!r) return;
+  engine::Tweens::To([r] { return r ? r->GetAnchoredPosition().x : 0.0f; },
+                     [r](float v) {
+                       if (r) r->SetAnchoredPosition({v, r->GetAnchoredPosition().y});
+                     },
+                     FromLeftEdge(x), kShopSlideSeconds)
+      .SetTarget(&t);
 }
 
 void GamePlayUI::ShowShopButton() {

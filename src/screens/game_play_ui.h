@@ -2,6 +2,7 @@
 // The panel shown during play: the one-based level number and the settings, replay, skip, hint and
 // shop buttons. The level flow fills it at every level load and hides its bar when an attempt ends;
 // the shop button slides in when a level is in place and out when the bike starts to drive.
+#include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/screen_frame.h"
 #include "platform/ui/widgets.h"
@@ -9,10 +10,13 @@
 class GamePlayUI : public engine::UIPanel {
   ENGINE_COMPONENT(GamePlayUI)
  public:
-  // Shop button slide targets (local x) and duration.
+  // Shop button slide targets: its local x on the 9:16 canvas, from the canvas centre. The button is
+  // anchored at the left edge and slides to the same places measured from there, so that in any
+  // window shape the shown button sits at the edge and the hidden one is off screen.
   static constexpr float kShopShownX = -455.5f;
   static constexpr float kShopHiddenX = -788.0f;
   static constexpr float kShopSlideSeconds = 1.0f;
+  static constexpr float FromLeftEdge(float x) { return x + engine::Canvas::kReferenceWidth / 2; }
 
   // The first HUD created.
   static inline engine::Ref<GamePlayUI> instance;

@@ -37,6 +37,10 @@ std::vector<DataSkin> Items() {
   return asset ? asset->skinDatas : std::vector<DataSkin>{};
 }
 
+LevelController* CurrentLevel(GamePlayManager* manager) {
+  return manager && manager->CurrentMapLevel ? manager->CurrentMapLevel->GetComponent<LevelController>() : nullptr;
+}
+
 std::vector<DataSkin> OfType(const std::vector<DataSkin>& items, TypeSkin type) {
   std::vector<DataSkin> out;
   for (const DataSkin& d : items)
@@ -92,6 +96,7 @@ void ShopWindow::OnOpen() {
     cam.SetLocalEulerAngles(bike->camShopTranform->localEulerAngles());
   }
   if (GamePlayUI* hud = GamePlayUI::instance.Get()) Extension::Hide(hud);
+  if (LevelController* level = CurrentLevel(manager)) level->HideGuides();
 }
 
 void ShopWindow::Update() {
@@ -222,9 +227,8 @@ void ShopWindow::Close() {
   screens::IScreenAds::Get().ShowInterstitialAds(kAdLocation, "Close_Btn", [self] {
     if (GamePlayUI* hud = GamePlayUI::instance.Get()) Extension::Show(hud);
     GamePlayManager* manager = screens::LevelManager();
-    LevelController* level = manager && manager->CurrentMapLevel
-                                 ? manager->CurrentMapLevel->GetComponent<LevelController>()
-                                 : nullptr;
+    LevelController* level = CurrentLevel(manager);
+    if (level) level->ShowGuides();
     if (manager && manager->mainCamera && level && level->posCam) {
       engine::Transform& cam = manager->mainCamera->transform();
       cam.SetPosition(level->posCam->position());

@@ -1,6 +1,9 @@
 #pragma once
 // Plays the game scene in process: a level set up as the game does it, a pointer script, frames until
 // the level's outcome is decided.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <string>
 
 #include "core/player_prefabs.h"
@@ -15,6 +18,35 @@
 #include "platform/store/temp_data_folder.h"
 
 namespace gametest {
+
+inline engine::Json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return engine::Json::parse(in, nullptr, false);
+}
+
+// Where the recorded solutions are, with index.json naming each level's solution and dash.
+inline std::string SolutionsDir() { return std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/"; }
+
+// A straight stroke between the two world points of `dash`, drawn like the solutions are, from
+// `firstFrame` on.
+inline engine::Json DashScript(const engine::Json& dash, int firstFrame) {
+  engine::Json ev = engine::Json::array();
+  const float x0 = dash[0][0], y0 = dash[0][1], x1 = dash[1][0], y1 = dash[1][1];
+  const int steps = 8;
+  int f = firstFrame;
+  for (int i = 0; i <= steps; i++) {
+    const float t = static_cast<float>(i) / steps;
+    ev.push_back({{"frame", f++},
+                  {"type", i == 0 ? "down" : "move"},
+                  {"x", x0 + (x1 - x0) * t},
+                  {"y", y0 + (y1 - y0) * t},
+                  {"space", "world"}});
+  }
+  for (int i = 0; i < 8; i++)
+    ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
+  ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
+  return {{"from_scene", "GamePlay"}, {"events", ev}};
+}
 
 class GameSession {
  public:

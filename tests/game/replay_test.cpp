@@ -20,20 +20,15 @@ struct LevelCase {
   friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 };
 
-engine::Json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return engine::Json::parse(in, nullptr, false);
-}
-
 std::vector<LevelCase> Cases() {
   std::vector<LevelCase> out;
-  const std::string dir = std::string(INKBIKE_SOURCE_DIR) + "/tests/game/solutions/";
-  engine::Json index = ReadJson(dir + "index.json");
+  const std::string dir = gametest::SolutionsDir();
+  engine::Json index = gametest::ReadJson(dir + "index.json");
   if (index.is_discarded()) return out;
   for (const auto& entry : index["levels"]) {
     LevelCase c;
     c.level = entry["level"].get<int>();
-    c.solution = ReadJson(dir + entry["solution"].get<std::string>());
+    c.solution = gametest::ReadJson(dir + entry["solution"].get<std::string>());
     c.dash = entry["dash"];
     out.push_back(std::move(c));
   }
@@ -47,22 +42,6 @@ engine::Json Shifted(engine::Json script, float dx, float dy) {
     e["y"] = e["y"].get<float>() + dy;
   }
   return script;
-}
-
-// A straight stroke between the two points of `dash`, drawn like the solutions are.
-engine::Json DashScript(const engine::Json& dash, int firstFrame) {
-  engine::Json ev = engine::Json::array();
-  const float x0 = dash[0][0], y0 = dash[0][1], x1 = dash[1][0], y1 = dash[1][1];
-  const int steps = 8;
-  int f = firstFrame;
-  for (int i = 0; i <= steps; i++) {
-    const float t = static_cast<float>(i) / steps;
-    ev.push_back({{"frame", f++}, {"type", i == 0 ? "down" : "move"}, {"x", x0 + (x1 - x0) * t},
-                  {"y", y0 + (y1 - y0) * t}, {"space", "world"}});
-  }
-  for (int i = 0; i < 8; i++) ev.push_back({{"frame", f++}, {"type", "move"}, {"x", x1}, {"y", y1}, {"space", "world"}});
-  ev.push_back({{"frame", f}, {"type", "up"}, {"x", x1}, {"y", y1}, {"space", "world"}});
-  return {{"from_scene", "GamePlay"}, {"events", ev}};
 }
 
 // `crashedAfterWin`, when given: whether the bike died in the 1.5 s after a win, before the win
@@ -94,7 +73,8 @@ TEST_P(Replay, SolutionWinsAndRidesOnADashLosesAndSmallShiftsMostlyWin) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the level plays without errors";
   }
   const int firstFrame = c.solution["events"][0]["frame"].get<int>();
-  EXPECT_EQ(Play(c.level, DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose) << "a dash away from it";
+  EXPECT_EQ(Play(c.level, gametest::DashScript(c.dash, firstFrame)), level::LevelOutcome::Lose)
+      << "a dash away from it";
   int wins = 0;
   std::string missed;
   for (auto [dx, dy, name] : {std::tuple{-0.1f, 0.0f, "left"}, {0.1f, 0.0f, "right"}, {0.0f, 0.1f, "up"},

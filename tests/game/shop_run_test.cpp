@@ -1,101 +1,55 @@
 // The whole game started as the binary starts it, driven headless by pointer presses on the screen:
 // a rewarded video in the shop earns coins, the shop buys a random bike, and the bike on the level
-// shows it; closing the shop puts the HUD and the level's camera back.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
-#include "ads/ads_startup.h"
+// shows it; closing the shop puts the HUD and the level's camera back. With the banner up the shop's
+// buttons are in sight and pressed, a press on the banner reaches nothing under it, and the level's
+// hint and tutorial stay out of the showroom.
 #include "core/game_manager.h"
 #include "core/player_prefabs.h"
-#include "level/game_play_manager.h"
 #include "level/level_controller.h"
-#include "level/level_run.h"
 #include "level/moto_controller.h"
-#include "platform/input/input.h"
-#include "platform/runtime/content.h"
-#include "platform/runtime/runtime.h"
-#include "platform/runtime/scene.h"
-#include "platform/runtime/time.h"
-#include "platform/runtime/transform.h"
-#include "platform/sdk/sdk_script.h"
-#include "platform/store/temp_data_folder.h"
-#include "platform/ui/element.h"
-#include "platform/ui/screen_frame.h"
-#include "screens/game_play_ui.h"
-#include "screens/shop_window.h"
+#include "platform/runtime/log.h"
 #include "screens/tab_system.h"
-#include "screens/ui_controller.h"
+#include "whole_game.h"
 
 using engine::Vector2;
+using engine::sdk::AdOverlay;
 
 namespace {
 
-class ShopRun : public ::testing::Test {
+class ShopRun : public gametest::WholeGame {
  protected:
-  testsupport::TempDataFolder data;
-
-  void SetUp() override {
-    engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
-    engine::Runtime::Get().Reset();
-    engine::Resources::SetDeterministicAsync(true);
-    engine::Input::ClearScript();
-    engine::Time::SetTimeScale(1);
+  // No banner or medium rectangle lies over the point.
+  static bool InSight(Vector2 at) {
+    for (int id : AdOverlay::StripIds())
+      if (auto r = AdOverlay::StripRect(id); r && r->Contains(at.x, at.y)) return false;
+    return true;
   }
-  void TearDown() override {
-    engine::Runtime::Get().Reset();
-    engine::sdk::SdkScript::Reload();
-  }
-
-  static void Frames(int n) { engine::Runtime::Get().StepFrames(n); }
-  // Frames until `done` holds, at most `limit`; whether it came to hold.
-  static bool FramesUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; i++) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
-  // A press and release on the middle of a UI element, as a finger would make it.
-  static void Tap(engine::Component& element) {
-    auto* rt = element.GetComponent<engine::RectTransform>();
-    ASSERT_NE(rt, nullptr);
-    const glm::vec3 local((rt->rectMin() + rt->rectMax()) * 0.5f, 1);
-    const glm::vec3 canvas = rt->toCanvas() * local;
-    const Vector2 screen = engine::CanvasToScreen({canvas.x, canvas.y});
-    engine::Input::InjectPointer(engine::PointerAction::Down, screen);
-    Frames(2);
-    engine::Input::InjectPointer(engine::PointerAction::Up, screen);
-    Frames(2);
-  }
-  static ShopWindow* Shop() {
-    engine::UIFrame* f = UIController::Instance() ? UIController::Instance()->UiFrame.Get() : nullptr;
-    return f ? f->Get<ShopWindow>("Screens/ShopWindow") : nullptr;
-  }
-  static bool NoAdOnScreen() { return !engine::Input::blocked(); }
 };
 
-TEST_F(ShopRun, PointerPressesEarnCoinsBuyABikeAndTheBikeShowsIt) {
-  RunAdsStartupHooks();
-  ASSERT_TRUE(engine::SceneManager::LoadScene("Loading"));
-  ASSERT_TRUE(FramesUntil(
-      [] {
-        return engine::SceneManager::GetActiveScene().name() == "GamePlay" && level::LevelRun::levelNumber() == 1 &&
-               GamePlayUI::instance && GamePlayUI::instance->isVisible() && NoAdOnScreen();
-      },
-      1200));
+TEST_F(ShopRun, WithTheBannerUpPointerPressesEarnCoinsBuyABikeAndTheBikeShowsIt) {
+  StartTheGame();
   GamePlayManager* level = GamePlayManager::Instance();
   MotoController* bike = level->motor.Get();
   DataCreatePlayer* record = GameManager::Instance()->dataCreatePlayer.get();
   ASSERT_TRUE(bike && record);
   ASSERT_EQ(bike->shownSkin(), 0);
+  // The first level shows its hint (the first level's is free) and its tutorial hand.
+  LevelController* controller = level->CurrentMapLevel->GetComponent<LevelController>();
+  ASSERT_TRUE(controller->tutLevelObject && controller->tutLevelObject2);
+  EXPECT_TRUE(controller->tutLevelObject->activeSelf());
+  EXPECT_TRUE(controller->tutLevelObject2->activeSelf());
+  // The first banner of the run carries a collapse request: it comes expanded.
+  const int banner = WaitForBanner();
+  ASSERT_NE(banner, 0);
+  ASSERT_TRUE(AdOverlay::CollapseControl(banner));
   Frames(90);  // the shop button slides in
   PlayerDataPrefabs::SetCURRENT_GOLD(200);
 
   Tap(*GamePlayUI::instance->shopBtn);
   ASSERT_TRUE(FramesUntil([] { return Shop() && Shop()->isVisible() && NoAdOnScreen(); }, 600));
   ShopWindow* shop = Shop();
+  EXPECT_FALSE(controller->tutLevelObject->activeSelf()) << "the showroom shows no hint";
+  EXPECT_FALSE(controller->tutLevelObject2->activeSelf()) << "nor the tutorial hand";
   EXPECT_FALSE(GamePlayUI::instance->gameObject().activeSelf());
   EXPECT_EQ(level->mainCamera->transform().position(), bike->camShopTranform->position());
   auto* tabs = shop->GetComponentInChildren<Kessle::UI::TabSystem>();
@@ -104,6 +58,24 @@ TEST_F(ShopRun, PointerPressesEarnCoinsBuyABikeAndTheBikeShowsIt) {
   EXPECT_EQ(tabs->itemSelected.Get(), tabs->tabItems[0].Get());
   EXPECT_TRUE(tabs->tabItems[0]->activeImage->activeSelf());
   Frames(30);
+
+  // The expanded banner lies over the buy buttons: a press there is the ad's and buys nothing.
+  for (engine::Button* button : {shop->buyCoinBtn.Get(), shop->buyAdsBtn.Get()}) {
+    ASSERT_FALSE(InSight(MiddleOf(*button)));
+    engine::LogCapture log;
+    TapAt(MiddleOf(*button));
+    EXPECT_TRUE(log.Contains("ad click on \"Collapsible banner (expanded)"));
+    EXPECT_FALSE(engine::sdk::AdOverlay::Card()) << "no video was asked for";
+  }
+  EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), 200);
+  // Its collapse control puts it at its normal height, under both buttons.
+  TapAt({AdOverlay::CollapseControl(banner)->x + 10, AdOverlay::CollapseControl(banner)->y + 10});
+  ASSERT_FALSE(AdOverlay::CollapseControl(banner));
+  EXPECT_EQ(AdOverlay::Strips().at(0).heightDp, 50);
+  for (engine::Button* button : {shop->buyCoinBtn.Get(), shop->buyAdsBtn.Get()}) {
+    EXPECT_TRUE(InSight(MiddleOf(*button)));
+    EXPECT_TRUE(InSight(MiddleOf(*button) - Vector2(0, 30))) << "the lower part of the button too";
+  }
 
   // A rewarded video for coins: the stand-in plays it to the end.
   Tap(*shop->buyAdsBtn);
@@ -124,8 +96,9 @@ TEST_F(ShopRun, PointerPressesEarnCoinsBuyABikeAndTheBikeShowsIt) {
   Tap(*shop->closeBtn);
   ASSERT_TRUE(FramesUntil([&] { return !shop->gameObject().activeSelf() && NoAdOnScreen(); }, 600));
   EXPECT_TRUE(GamePlayUI::instance->gameObject().activeSelf());
-  LevelController* controller = level->CurrentMapLevel->GetComponent<LevelController>();
   EXPECT_EQ(level->mainCamera->transform().position(), controller->posCam->position());
+  EXPECT_TRUE(controller->tutLevelObject->activeSelf()) << "the hint is back with the level";
+  EXPECT_TRUE(controller->tutLevelObject2->activeSelf());
   // The next attempt keeps the bike the shop sold.
   level->InitThis();
   Frames(5);

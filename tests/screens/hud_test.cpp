@@ -4,6 +4,7 @@
 #include "platform/runtime/transform.h"
 #include "screens/setting_ui.h"
 #include "screens_fixture.h"
+#include "support/screen_size.h"
 
 using namespace screenstest;
 
@@ -162,6 +163,35 @@ TEST_F(GamePlayHud, TheShopButtonSlidesInAtSetUpAndOutWhenTheBikeDrives) {
   Seconds(0.6f);
   EXPECT_FLOAT_EQ(shop.localPosition().x, GamePlayUI::kShopHiddenX);
   EXPECT_TRUE(shop.gameObject().activeSelf());
+}
+
+// The slide's places are measured from the window's left edge: in 9:16 they are -455.5 and -788
+// from the centre, and in a wide or a narrow window the shown button sits at the edge as the
+// settings button does, and the hidden one is off screen.
+TEST_F(GamePlayHud, TheShopButtonSlidesToTheLeftEdgeAndOffItInEveryWindowShape) {
+  testsupport::ScreenSize screen;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{900, 500}, std::pair{300, 700}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    screen.Set(w, h);
+    StartGame(1);
+    Seconds(1.1f);
+    auto edges = [](const engine::Component& c) {
+      auto* rt = c.GetComponent<engine::RectTransform>();
+      const engine::Vector3 lo = rt->toCanvas() * engine::Vector3(rt->rectMin(), 1);
+      const engine::Vector3 hi = rt->toCanvas() * engine::Vector3(rt->rectMax(), 1);
+      return std::pair{engine::CanvasToScreen({lo.x, lo.y}).x, engine::CanvasToScreen({hi.x, hi.y}).x};
+    };
+    if (w * 16 == h * 9) {
+      EXPECT_FLOAT_EQ(Hud()->shopBtn->transform().localPosition().x, GamePlayUI::kShopShownX);
+    }
+    EXPECT_NEAR(edges(*Hud()->shopBtn).first, edges(*Hud()->settingBtn).first, 0.5f) << "at the left edge";
+    Manager()->motor->Run();
+    Seconds(1.1f);
+    if (w * 16 == h * 9) {
+      EXPECT_FLOAT_EQ(Hud()->shopBtn->transform().localPosition().x, GamePlayUI::kShopHiddenX);
+    }
+    EXPECT_LT(edges(*Hud()->shopBtn).second, 0) << "off screen";
+  }
 }
 
 TEST_F(GamePlayHud, TheShopButtonAsksAnInterstitialAndOpensTheShopInTheSameClick) {

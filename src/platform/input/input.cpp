@@ -400,9 +400,7 @@ Vector3 Input::mousePosition() { return InputModule::Get().mouse; }
 
 bool Input::GetMouseButton(int b) { return !InputModule::Get().blocked && RawMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return !InputModule::Get().blocked && RawMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) {
-  return !InputModule::Get().blocked && b >= 0 && b < kButtons && InputModule::Get().released[b];
-}
+bool Input::GetMouseButtonUp(int b) { return !InputModule::Get().blocked && RawMouseButtonUp(b); }
 
 int Input::touchCount() { return InputModule::Get().blocked ? 0 : static_cast<int>(InputModule::Get().active.size()); }
 Touch Input::GetTouch(int i) {
@@ -415,6 +413,7 @@ void Input::SetBlocked(bool blocked) { InputModule::Get().blocked = blocked; }
 bool Input::blocked() { return InputModule::Get().blocked; }
 bool Input::RawMouseButton(int b) { return b >= 0 && b < kButtons && InputModule::Get().held[b]; }
 bool Input::RawMouseButtonDown(int b) { return b >= 0 && b < kButtons && InputModule::Get().pressed[b]; }
+bool Input::RawMouseButtonUp(int b) { return b >= 0 && b < kButtons && InputModule::Get().released[b]; }
 std::vector<Touch> Input::RawTouches() {
   std::vector<Touch> out;
   for (auto& t : InputModule::Get().active) out.push_back(t.touch);

@@ -82,6 +82,7 @@ class Input {
   static bool blocked();
   static bool RawMouseButton(int button);
   static bool RawMouseButtonDown(int button);
+  static bool RawMouseButtonUp(int button);
   static std::vector<Touch> RawTouches();
 
   // Events for the next input poll, in order (tests, tools).

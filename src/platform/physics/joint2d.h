@@ -38,6 +38,7 @@ class Joint2D : public Component {
   void OnDestroy() override;
 
  protected:
+  friend class PhysicsWorld;
   // Makes the solver joint between the two bodies (bodyB may be the world's ground body).
   virtual b2Joint* Create(PhysicsWorld& /*w*/, b2Body* /*a*/, b2Body* /*b*/) { return nullptr; }
   // Brings an existing joint up to date with the fields.

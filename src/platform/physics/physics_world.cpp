@@ -54,13 +54,40 @@ struct PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter
   }
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), listener_(std::make_unique<Listener>(*this)) {
+  MakeSolverWorld();
+}
+
+void PhysicsWorld::MakeSolverWorld() {
   Vector2 g = Physics2D::gravity();
   world_ = std::make_unique<b2World>(b2Vec2(g.x, g.y));
-  listener_ = std::make_unique<Listener>(*this);
   world_->SetContactListener(listener_.get());
   world_->SetContactFilter(listener_.get());
   world_->SetDestructionListener(listener_.get());
+  ground_ = nullptr;
+}
+
+void PhysicsWorld::Rebuild() {
+  Flush();
+  {
+    // Contacts that end here begin again in the next step: they are held, not entered again.
+    Remaking remaking(this);
+    for (Joint2D* j : joints_) j->DestroyJoint();
+    for (Collider2D* c : colliders_) {
+      c->DestroyShapes();
+      c->MarkChanged(PhysicsChange::Settings);
+    }
+    for (Rigidbody2D* b : bodies_) {
+      // One that left the world stays without a body until it is moved back.
+      const bool out = b->leftWorld_;
+      b->DestroyBody();
+      b->leftWorld_ = false;
+      if (!out) b->MarkChanged(PhysicsChange::Settings);
+    }
+  }
+  // Nothing refers to the old world's bodies, shapes or joints any more.
+  MakeSolverWorld();
+  Flush();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -54,6 +54,12 @@ class PhysicsWorld : public SceneExtension {
   // so that the next step sees the change.
   void WakeAround(b2Body* body);
 
+  // Makes the solver's world again from what is registered, in registration order, as a scene just
+  // made would have it: nothing of the solver's history (the order of its bodies, shapes and
+  // contacts, warm starts, sleep) carries over, so what happens next depends only on the objects as
+  // they are now. Poses and velocities stay; pairs that touch are not entered again.
+  void Rebuild();
+
   // Contacts that began in the last step and wait for delivery (tests, tools).
   size_t PendingContacts() const { return events_.size(); }
 
@@ -121,6 +127,7 @@ class PhysicsWorld : public SceneExtension {
   };
   static constexpr int kHeldSteps = 2;
   static Pair Key(Collider2D* a, Collider2D* b) { return std::less<Collider2D*>()(b, a) ? Pair(b, a) : Pair(a, b); }
+  void MakeSolverWorld();
   void AgeHeldPairs();
   void WriteBack();
   template <class T>

@@ -11,6 +11,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/text.h"
 #include "platform/render/texture.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/time.h"
@@ -35,6 +36,7 @@ struct DialogState {
 struct StripState {
   int id;
   AdStrip strip;
+  std::function<void()> collapse;
 };
 
 // Top-left origin rectangles, as the draw list wants them.
@@ -51,6 +53,14 @@ Box CloseBox() {
   float dp = AdOverlay::Dp(), s = 40 * dp;
   return {W() - s - 12 * dp, 12 * dp, s, s};
 }
+
+// The collapse control of a collapsible strip: a tab at its top-right corner, inside it.
+Box CollapseBox(const Box& strip) {
+  float dp = AdOverlay::Dp(), w = 36 * dp, h = 26 * dp, m = 4 * dp;
+  return {strip.x + strip.w - w - m, strip.y + m, w, h};
+}
+
+Box ToBox(const ScreenRect& r) { return {r.x, H() - r.y - r.height, r.width, r.height}; }
 
 Box DialogPanel() {
   float w = W() * 0.86f, h = std::min(H() * 0.42f, 300 * AdOverlay::Dp());
@@ -82,19 +92,24 @@ class Overlay : public Module {
     double shown = 0;
     std::function<void(bool)> answered;
     bool answer = false;
+    std::function<void()> collapse;
+    std::string clicked;
 
     bool pressed = Input::RawMouseButtonDown(0);
     Vector2 at{Input::mousePosition().x, Input::mousePosition().y};
-    bool touching = false;
+    // A press that began before this frame is still on: held, or released in this frame (the
+    // release is part of the press, and the game does not see it either).
+    bool earlierPress = (Input::RawMouseButton(0) && !Input::RawMouseButtonDown(0)) || Input::RawMouseButtonUp(0);
     for (const Touch& t : Input::RawTouches()) {
-      touching = true;
-      if (t.phase == TouchPhase::Began && !pressed) {
+      if (t.phase != TouchPhase::Began) earlierPress = true;
+      else if (!pressed) {
         pressed = true;
         at = t.position;
       }
     }
     {
       std::lock_guard lock(mutex);
+      if (holdUntilRelease && !earlierPress) holdUntilRelease = false;
       double now = Time::realtimeDouble();
       if (card && card->card.countdownSeconds > 0 && !card->countdownFired &&
           now - card->start >= card->card.countdownSeconds) {
@@ -115,13 +130,24 @@ class Overlay : public Module {
             holdUntilRelease = true;
             break;
           }
+      } else if (pressed && !card && !dialog) {
+        // A strip takes the press that begins on it: nothing under it sees the press.
+        for (const StripState& st : strips) {
+          std::optional<ScreenRect> r = RectOf(st.id);
+          if (!r || !r->Contains(at.x, at.y)) continue;
+          holdUntilRelease = true;
+          if (st.strip.collapsible && ToScreen(CollapseBox(ToBox(*r))).Contains(at.x, at.y)) collapse = st.collapse;
+          else clicked = st.strip.label;
+          break;
+        }
       }
-      if (holdUntilRelease && !Input::RawMouseButton(0) && !touching) holdUntilRelease = false;
       Input::SetBlocked(card || dialog || holdUntilRelease);
     }
     if (countdown) countdown();
     if (closed) closed(shown);
     if (answered) answered(answer);
+    if (collapse) collapse();
+    if (!clicked.empty()) LogInfo("[Ad stand-in] ad click on \"" + clicked + "\"");
   }
 
   void OnReset() override {
@@ -168,6 +194,15 @@ class Overlay : public Module {
       float px = std::min(14 * dp, b.h * 0.4f);
       Text(list, s.strip.label, px, Color{0.2f, 0.18f, 0.12f, 1}, b.x + b.w / 2, b.y + (b.h - px * 1.2f) / 2,
            b.w - 60 * dp);
+      if (s.strip.collapsible) {
+        // A chevron pointing down on a dark tab.
+        Box c = CollapseBox(b);
+        list.AddRect(c.x, c.y, c.w, c.h, Color{0.25f, 0.25f, 0.28f, 0.92f});
+        Vector2 mid{c.x + c.w / 2, c.y + c.h * 0.68f};
+        float arm = c.h * 0.32f, t = 2.5f * dp;
+        list.AddLine({mid.x - arm * 1.2f, mid.y - arm}, mid, t, Color::White());
+        list.AddLine({mid.x + arm * 1.2f, mid.y - arm}, mid, t, Color::White());
+      }
     }
   }
 
@@ -315,11 +350,11 @@ int AdOverlay::CardId() {
 
 ScreenRect AdOverlay::CloseButton() { return ToScreen(CloseBox()); }
 
-int AdOverlay::AddStrip(AdStrip strip) {
+int AdOverlay::AddStrip(AdStrip strip, std::function<void()> collapse) {
   Overlay& o = O();
   std::lock_guard lock(o.mutex);
   int id = o.nextId++;
-  o.strips.push_back({id, std::move(strip)});
+  o.strips.push_back({id, std::move(strip), std::move(collapse)});
   return id;
 }
 
@@ -344,10 +379,27 @@ std::vector<AdStrip> AdOverlay::Strips() {
   return out;
 }
 
+std::vector<int> AdOverlay::StripIds() {
+  Overlay& o = O();
+  std::lock_guard lock(o.mutex);
+  std::vector<int> out;
+  for (const StripState& s : o.strips) out.push_back(s.id);
+  return out;
+}
+
 std::optional<ScreenRect> AdOverlay::StripRect(int id) {
   Overlay& o = O();
   std::lock_guard lock(o.mutex);
   return o.RectOf(id);
+}
+
+std::optional<ScreenRect> AdOverlay::CollapseControl(int id) {
+  Overlay& o = O();
+  std::lock_guard lock(o.mutex);
+  for (const StripState& s : o.strips)
+    if (s.id == id && s.strip.collapsible)
+      if (std::optional<ScreenRect> r = o.RectOf(id)) return ToScreen(CollapseBox(ToBox(*r)));
+  return std::nullopt;
 }
 
 bool AdOverlay::ShowDialog(std::string title, std::string text, std::function<void(bool)> answered) {

@@ -2,15 +2,18 @@
 // What the ad and consent stand-ins put in front of the game: a full-window card for an
 // interstitial, rewarded or app-open ad (format, network and placement, a close button; a rewarded
 // video counts down, and the card says when the reward is earned), banner strips at the top or the
-// bottom edge, the 300x250 medium rectangle, and the consent dialog with accept and decline.
+// bottom edge (an expanded collapsible banner with its collapse control), the 300x250 medium
+// rectangle, and the consent dialog with accept and decline.
 //
-// While a card or the dialog is up the game reads no input (Input::SetBlocked), and it stays blocked
-// until the press that closed it is released. The overlay keeps everything as state, so headless
-// runs and tests see what a screenshot shows; clicks come through the input layer, so an input script
-// can press the buttons (their rectangles are given in the game's screen coordinates, bottom-left
-// origin). Cards and the dialog are shown and closed on the main thread; strips may be changed from
-// any thread. The callbacks run on the main thread (in the frame's input step when a button is
-// pressed, inside the call for CloseCard and AnswerDialog).
+// Every surface takes the pointer. While a card or the dialog is up the game reads no input
+// (Input::SetBlocked), and it stays blocked until the press that closed it is over, its release
+// included. A press that begins on a strip is the strip's (an ad click, logged, or its collapse
+// control), and the game reads no input until that press is over. The overlay keeps everything as
+// state, so headless runs and tests see what a screenshot shows; clicks come through the input
+// layer, so an input script can press the buttons (their rectangles are given in the game's screen
+// coordinates, bottom-left origin). Cards and the dialog are shown and closed on the main thread;
+// strips may be changed from any thread. The callbacks run on the main thread (in the frame's input
+// step when a button is pressed, inside the call for CloseCard and AnswerDialog).
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +35,7 @@ struct AdStrip {
   StripEdge edge = StripEdge::Bottom;
   float widthDp = 0;  // 0: the whole width of the screen
   float heightDp = 50;
+  bool collapsible = false;  // drawn with a collapse control (an expanded collapsible banner)
 };
 
 // A rectangle in screen pixels, bottom-left origin.
@@ -57,13 +61,17 @@ class AdOverlay {
   static int CardId();  // 0: none
   static ScreenRect CloseButton();
 
-  // Strips stack from their edge outwards in the order they were added.
-  static int AddStrip(AdStrip strip);
+  // Strips stack from their edge outwards in the order they were added. `collapse` runs when the
+  // collapse control of a collapsible strip is pressed (the owner then updates the strip).
+  static int AddStrip(AdStrip strip, std::function<void()> collapse = nullptr);
   static void UpdateStrip(int id, AdStrip strip);
   static void RemoveStrip(int id);
   static std::vector<AdStrip> Strips();
-  // Empty when there is no such strip.
+  // The ids of the strips, in the order of Strips().
+  static std::vector<int> StripIds();
+  // Empty when there is no such strip, or when it has no collapse control.
   static std::optional<ScreenRect> StripRect(int id);
+  static std::optional<ScreenRect> CollapseControl(int id);
 
   // The consent dialog; `answered(accepted)` runs once. Returns false (and shows nothing) while a
   // dialog is up.

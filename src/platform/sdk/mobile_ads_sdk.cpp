@@ -214,6 +214,7 @@ struct BannerView::Data {
   std::string network;
   bool loaded = false, expanded = false, visible = true, destroyed = false;
   int strip = 0;
+  std::weak_ptr<Data> self;
 
   // Caller holds the lock.
   void Sync() {
@@ -233,14 +234,25 @@ struct BannerView::Data {
       s.widthDp = 320;
       s.heightDp = expanded ? 150 : 50;
       s.label = (expanded ? "Collapsible banner (expanded) - " : "Banner - ") + network;
+      s.collapsible = expanded;
     }
     if (strip) AdOverlay::UpdateStrip(strip, s);
-    else strip = AdOverlay::AddStrip(s);
+    else strip = AdOverlay::AddStrip(s, [self = self] { Collapse(self); });
+  }
+
+  // The player pressed the collapse control: the banner goes on at its normal height.
+  static void Collapse(const std::weak_ptr<Data>& view) {
+    std::shared_ptr<Data> d = view.lock();
+    if (!d) return;
+    std::lock_guard lock(d->mutex);
+    d->expanded = false;
+    d->Sync();
   }
 };
 
 std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size, AdPosition position) {
   auto d = std::make_shared<Data>();
+  d->self = d;
   d->adUnitId = adUnitId;
   d->size = size;
   d->position = position;

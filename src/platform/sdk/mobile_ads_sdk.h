@@ -7,8 +7,8 @@
 //     views of banner size, "mrec" those of medium-rectangle size.
 // A load fails while the device reports no internet reachability, and for an empty ad unit id. An
 // app-open ad on screen is a card of AdOverlay; a loaded view is a strip at its edge, and a banner
-// view whose request carries "collapsible_request_id" is shown expanded (taller) until it is loaded
-// again. Every call is thread-safe.
+// view whose request carries "collapsible_request_id" is shown expanded (taller), with a collapse
+// control, until the control is pressed or the view is loaded again. Every call is thread-safe.
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,5 +1,6 @@
 // What the ad stand-ins draw: a card over the whole window with its close button, a rewarded
-// countdown, strips at the bottom edge, the taller collapsible banner and the 300 x 250 rectangle.
+// countdown, strips at the bottom edge, the taller collapsible banner with its collapse control and
+// the 300 x 250 rectangle.
 // With INKBIKE_SCREENSHOT_DIR set, each state is also written there as a PNG.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,9 @@ TEST_F(AdPresentationTest, StripsSitAtTheBottomEdge) {
   Shot("collapsible_expanded");
   EXPECT_TRUE(Cream(At(270, 140 * dp)));
   EXPECT_FALSE(Cream(At(5, 10))) << "320 dp wide, centred";
+  std::optional<ScreenRect> control = AdOverlay::CollapseControl(AdOverlay::StripIds().at(0));
+  ASSERT_TRUE(control);
+  EXPECT_LT(At(control->x + 3, control->y + 3).r, 0.4f) << "its collapse control is drawn at its top";
   collapsible->Destroy();
 
   auto rect = BannerView::Create("unit", AdSize::MediumRectangle, AdPosition::Bottom);

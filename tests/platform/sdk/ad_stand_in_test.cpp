@@ -185,11 +185,167 @@ TEST_F(AdStandInTest, ACardBlocksTheGameUntilItsCloseIsReleased) {
   EXPECT_TRUE(Input::blocked());
   Input::InjectPointer(PointerAction::Up, p);
   Frames(1);
+  EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "nor is its release";
+  Frames(1);
   EXPECT_FALSE(Input::blocked());
   EXPECT_EQ(rec.Take(), (std::vector<std::string>{"interstitial closed"}));
   Input::InjectPointer(PointerAction::Down, {10, 10});
   Frames(1);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+// A press, by the mouse and by a finger, that begins on an ad surface and is dragged off it: the game
+// sees none of it, neither the press nor the drag nor the release. Returns how much of it got through.
+std::string PressReachesTheGame(Vector2 at) {
+  std::string seen;
+  for (bool finger : {false, true}) {
+    auto act = [&](PointerAction a, Vector2 p) {
+      finger ? Input::InjectTouch(0, a, p) : Input::InjectPointer(a, p);
+      Runtime::Get().StepFrames(1);
+      if (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) seen += " mouse";
+      if (Input::touchCount() > 0) seen += " touch";
+    };
+    act(PointerAction::Down, at);
+    act(PointerAction::Move, at + Vector2(0, 300));
+    act(PointerAction::Up, at + Vector2(0, 300));
+    Runtime::Get().StepFrames(1);
+  }
+  return seen;
+}
+
+Vector2 Middle(ScreenRect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+TEST_F(AdStandInTest, APressOnAnyAdSurfaceReachesNothingUnderItAndABannerPressIsAnAdClick) {
+  Script(R"({"presentation":{"interactive":true}})");
+  InitAll();
+  auto onlyStrip = [] {
+    EXPECT_EQ(AdOverlay::StripIds().size(), 1u);
+    return AdOverlay::StripIds().empty() ? 0 : AdOverlay::StripIds()[0];
+  };
+  struct Strip {
+    const char* what;
+    std::function<std::shared_ptr<BannerView>()> show;  // a mobile-network view, or null for the mediation banner
+    std::string label;
+  } strips[] = {
+      {"mediation banner",
+       [] {
+         MediationSdk::LoadBanner(MediationBannerSize::Smart, MediationBannerPosition::Bottom);
+         return std::shared_ptr<BannerView>();
+       },
+       "Banner - Stand-in Exchange"},
+      {"banner",
+       [] {
+         auto v = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom);
+         v->LoadAd({});
+         return v;
+       },
+       "Banner - Stand-in Mobile Ads"},
+      {"expanded collapsible banner",
+       [] {
+         auto v = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom);
+         v->LoadAd(AdRequest{{{"collapsible", "bottom"}, {"collapsible_request_id", "x"}}});
+         return v;
+       },
+       "Collapsible banner (expanded) - Stand-in Mobile Ads"},
+      {"medium rectangle",
+       [] {
+         auto v = BannerView::Create("u", AdSize::MediumRectangle, AdPosition::Bottom);
+         v->LoadAd({});
+         return v;
+       },
+       "Medium rectangle - Stand-in Mobile Ads"},
+  };
+  for (const Strip& st : strips) {
+    SCOPED_TRACE(st.what);
+    std::shared_ptr<BannerView> view = st.show();
+    Frames(2);
+    const int id = onlyStrip();
+    ASSERT_TRUE(AdOverlay::StripRect(id));
+    LogCapture log;
+    EXPECT_EQ(PressReachesTheGame(Middle(*AdOverlay::StripRect(id))), "");
+    EXPECT_FALSE(Input::blocked()) << "once the press is over";
+    EXPECT_EQ(log.Count(LogLevel::Info, "ad click on \"" + st.label + "\""), 2) << "one click by each pointer";
+    if (view) view->Destroy();
+    else MediationSdk::DestroyBanner();
+    Frames(1);
+  }
+
+  struct Cover {
+    const char* what;
+    std::function<void()> show, close;
+    Vector2 at;
+  } covers[] = {
+      {"interstitial",
+       [] {
+         MediationSdk::LoadInterstitial();
+         Runtime::Get().StepFrames(2);
+         MediationSdk::ShowInterstitial("p");
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+       {270, 480}},
+      {"rewarded video",
+       [] {
+         MediationSdk::LoadRewardedVideo();
+         Runtime::Get().StepFrames(2);
+         MediationSdk::ShowRewardedVideo("p");
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+       {100, 100}},
+      {"app-open ad",
+       [] {
+         AdOverlay::ShowCard(AdCard{"App open", "n", ""}, nullptr);
+       },
+       [] { AdOverlay::CloseCard(AdOverlay::CardId()); },
+       {270, 900}},
+      {"consent dialog",
+       [] { AdOverlay::ShowDialog("Privacy", "May we?", nullptr); },
+       [] { AdOverlay::AnswerDialog(true); },
+       {270, 480}},
+  };
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    Frames(1);
+    ASSERT_TRUE(AdOverlay::Card() || AdOverlay::DialogShowing());
+    LogCapture log;
+    EXPECT_EQ(PressReachesTheGame(c.at), "");
+    EXPECT_TRUE(AdOverlay::Card() || AdOverlay::DialogShowing()) << "a press off its buttons leaves it up";
+    EXPECT_FALSE(log.Contains("ad click"));
+    c.close();
+    Frames(2);
+  }
+}
+
+TEST_F(AdStandInTest, TheCollapseControlCollapsesTheExpandedBannerToItsNormalHeight) {
+  auto view = BannerView::Create("u", AdSize::Banner, AdPosition::Bottom);
+  view->LoadAd(AdRequest{{{"collapsible", "bottom"}, {"collapsible_request_id", "x"}}});
+  Frames(2);
+  const int id = AdOverlay::StripIds().at(0);
+  ASSERT_TRUE(AdOverlay::Strips()[0].collapsible);
+  std::optional<ScreenRect> control = AdOverlay::CollapseControl(id);
+  ASSERT_TRUE(control);
+  const ScreenRect strip = *AdOverlay::StripRect(id);
+  EXPECT_GT(control->y, strip.y + strip.height / 2) << "at the top of the banner";
+  EXPECT_GE(control->y, strip.y);
+  EXPECT_LE(control->y + control->height, strip.y + strip.height);
+
+  LogCapture log;
+  Input::InjectPointer(PointerAction::Down, Middle(*control));
+  Frames(1);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  Input::InjectPointer(PointerAction::Up, Middle(*control));
+  Frames(2);
+  EXPECT_FALSE(Input::blocked());
+  EXPECT_FALSE(log.Contains("ad click")) << "collapsing is not a click on the ad";
+  ASSERT_EQ(AdOverlay::Strips().size(), 1u);
+  EXPECT_EQ(AdOverlay::Strips()[0].heightDp, 50);
+  EXPECT_FALSE(AdOverlay::Strips()[0].collapsible);
+  EXPECT_FALSE(AdOverlay::CollapseControl(id));
+  EXPECT_FALSE(view->expanded());
+  // It stays at its normal height until it is loaded again.
+  view->LoadAd(AdRequest{{{"collapsible", "bottom"}}});
+  Frames(2);
+  EXPECT_EQ(AdOverlay::Strips()[0].heightDp, 50);
 }
 
 TEST_F(AdStandInTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {

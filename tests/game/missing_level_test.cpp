@@ -1,0 +1,102 @@
+// A level whose template is not there, in the game scene: with no level in play (the game started at
+// a level past the last) or with one (a load of a missing level over it), the bike waits frozen where
+// it is, a stroke does not send it off, no outcome is decided and no level event is sent; the log
+// says what happened and claims no level that is not there.
+#include <gtest/gtest.h>
+
+#include "level/level_services.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/transform.h"
+#include "screens/screens_fixture.h"
+
+namespace {
+
+using level::LevelOutcome;
+
+// The level events and banner loads of the level flow.
+struct Reports : level::ILevelServices {
+  std::vector<std::string> events;
+  void EventLevelCheck(const std::string& name, int n) override { events.push_back(name + " " + std::to_string(n)); }
+  void LevelFailed(int n) override { events.push_back("level_failed " + std::to_string(n)); }
+  void LoadBannerAds() override {}
+};
+
+class MissingLevel : public screenstest::ScreensTest {
+ protected:
+  Reports reports;
+  void SetUp() override {
+    ScreensTest::SetUp();
+    level::ILevelServices::Install(&reports);
+  }
+  void TearDown() override {
+    ScreensTest::TearDown();
+    level::ILevelServices::Install(nullptr);
+  }
+  static MotoController* Bike() { return Manager()->motor.Get(); }
+  // A stroke under the bike, drawn as a player would, in world coordinates.
+  static void DrawUnderTheBike() {
+    const engine::Vector3 at = Bike()->transform().position();
+    std::string events;
+    const int64_t f = engine::Time::frameCount() + 2;
+    for (int i = 0; i <= 12; i++) {
+      events += std::string(i ? "," : "") + "{\"frame\":" + std::to_string(f + i) + ",\"type\":\"" +
+                (i == 0    ? "down"
+                 : i == 12 ? "up"
+                           : "move") +
+                "\",\"x\":" + std::to_string(at.x - 1.5f + 0.25f * i) + ",\"y\":" + std::to_string(at.y - 1.2f) +
+                ",\"space\":\"world\"}";
+    }
+    std::string error;
+    ASSERT_TRUE(engine::Input::LoadScriptText("{\"events\":[" + events + "]}", &error)) << error;
+  }
+};
+
+TEST_F(MissingLevel, TheBikeWaitsFrozenWhereItIsAndNothingIsDecidedOrReported) {
+  struct Case {
+    const char* what;
+    int firstLevel;  // zero-based index the scene starts at
+    bool levelInPlay;
+  } cases[] = {{"the game starts past the last level", 30, false},
+               {"a missing level is loaded over the last one", 29, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Runtime::Get().Reset();
+    level::LevelRun::Reset();
+    reports.events.clear();
+    engine::LogCapture log;
+    PlayerDataPrefabs::SetCURRENT_LEVEL(c.firstLevel);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlay"));
+    Frames(5);
+    GamePlayManager* manager = Manager();
+    engine::GameObject* inPlay = manager->CurrentMapLevel.Get();
+    if (c.levelInPlay) {
+      ASSERT_NE(inPlay, nullptr);
+      reports.events.clear();
+      // The last level is being ridden when a load of the next (missing) one comes.
+      Bike()->Run();
+      Frames(30);
+      PlayerDataPrefabs::SetCURRENT_LEVEL(30);
+      manager->InitThis();
+      Frames(3);
+    } else {
+      EXPECT_EQ(inPlay, nullptr);
+    }
+    EXPECT_TRUE(log.Contains("\"Levels/Level31\" is missing"));
+    EXPECT_EQ(log.Contains("the current level stays"), c.levelInPlay);
+    EXPECT_EQ(manager->CurrentMapLevel.Get(), inPlay);
+    if (inPlay) {
+      EXPECT_TRUE(inPlay->activeSelf());
+    }
+
+    const engine::Vector3 waiting = Bike()->transform().position();
+    DrawUnderTheBike();
+    Frames(600);
+    EXPECT_EQ(Bike()->transform().position(), waiting) << "the bike stays where it is";
+    EXPECT_TRUE(Bike()->gameObject().activeInHierarchy());
+    EXPECT_FALSE(Bike()->doneDrawing);
+    EXPECT_EQ(level::LevelRun::outcome(), LevelOutcome::None);
+    EXPECT_EQ(reports.events, std::vector<std::string>{});
+  }
+}
+
+}  // namespace
