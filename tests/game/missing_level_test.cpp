@@ -1,8 +1,12 @@
 // A level whose template is not there, in the game scene: with no level in play (the game started at
-// a level past the last) or with one (a load of a missing level over it), the bike waits frozen where
-// it is, a stroke does not send it off, no outcome is decided and no level event is sent; the log
-// says what happened and claims no level that is not there.
+// that level) or with one (a load of it over the level before), the bike waits frozen where it is, a
+// stroke does not send it off, no outcome is decided and no level event is sent; the log says what
+// happened and claims no level that is not there.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "level/level_services.h"
 #include "platform/runtime/log.h"
@@ -24,13 +28,25 @@ struct Reports : level::ILevelServices {
 class MissingLevel : public screenstest::ScreensTest {
  protected:
   Reports reports;
+  std::filesystem::path override_;
+  // The last level's file is shadowed by a content root put before the shipped one, holding a
+  // template that is no level: the shipped levels are all there, and a stored index cannot pass them.
   void SetUp() override {
     ScreensTest::SetUp();
     level::ILevelServices::Install(&reports);
+    char dir[] = "/tmp/inkbike-no-level-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    override_ = dir;
+    std::filesystem::create_directories(override_ / "Levels");
+    std::ofstream(override_ / "Levels" / "Level30.json") << R"({"name": "NotALevel"})";
+    engine::Resources::SetContentRoot(override_);
+    engine::Resources::AddContentRoot(INKBIKE_CONTENT_DIR);
   }
   void TearDown() override {
     ScreensTest::TearDown();
     level::ILevelServices::Install(nullptr);
+    engine::Resources::SetContentRoot(INKBIKE_CONTENT_DIR);
+    std::filesystem::remove_all(override_);
   }
   static MotoController* Bike() { return Manager()->motor.Get(); }
   // A stroke under the bike, drawn as a player would, in world coordinates.
@@ -56,8 +72,8 @@ TEST_F(MissingLevel, TheBikeWaitsFrozenWhereItIsAndNothingIsDecidedOrReported) {
     const char* what;
     int firstLevel;  // zero-based index the scene starts at
     bool levelInPlay;
-  } cases[] = {{"the game starts past the last level", 30, false},
-               {"a missing level is loaded over the last one", 29, true}};
+  } cases[] = {{"the game starts at a level that is not there", 29, false},
+               {"a level that is not there is loaded over the one before", 28, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Runtime::Get().Reset();
@@ -72,16 +88,16 @@ TEST_F(MissingLevel, TheBikeWaitsFrozenWhereItIsAndNothingIsDecidedOrReported) {
     if (c.levelInPlay) {
       ASSERT_NE(inPlay, nullptr);
       reports.events.clear();
-      // The last level is being ridden when a load of the next (missing) one comes.
+      // The level before is being ridden when a load of the one that is not there comes.
       Bike()->Run();
       Frames(30);
-      PlayerDataPrefabs::SetCURRENT_LEVEL(30);
+      PlayerDataPrefabs::SetCURRENT_LEVEL(29);
       manager->InitThis();
       Frames(3);
     } else {
       EXPECT_EQ(inPlay, nullptr);
     }
-    EXPECT_TRUE(log.Contains("\"Levels/Level31\" is missing"));
+    EXPECT_TRUE(log.Contains("\"Levels/Level30\" is missing"));
     EXPECT_EQ(log.Contains("the current level stays"), c.levelInPlay);
     EXPECT_EQ(manager->CurrentMapLevel.Get(), inPlay);
     if (inPlay) {
