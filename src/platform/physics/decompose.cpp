@@ -1,5 +1,9 @@
 #include "platform/physics/decompose.h"
 
+#include <box2d/b2_common.h>
+#include <box2d/b2_math.h>
+#include <box2d/b2_settings.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -309,17 +313,80 @@ float SignedArea(const std::vector<Vector2>& poly) {
   return static_cast<float>(a * 0.5);
 }
 
-// The area as the solver works it out, in single precision about the first vertex; it stops the
-// process when this is not above its epsilon.
-float SolverArea(const Piece& p) {
-  Vector2 s = p[0];
-  float area = 0;
-  for (size_t i = 0; i < p.size(); i++) {
-    Vector2 p1(0, 0), p2 = p[i] - s, p3 = i + 1 < p.size() ? p[i + 1] - s : p[0] - s;
-    Vector2 e1 = p2 - p1, e2 = p3 - p1;
-    area += 0.5f * (e1.x * e2.y - e1.y * e2.x);
+bool SolverAccepts(const Piece& piece) {
+  // The solver's own steps, in its own single-precision operations and order: any difference in
+  // rounding could let through a polygon it then refuses.
+  const int32 count = static_cast<int32>(piece.size());
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
+  // Welding.
+  b2Vec2 ps[b2_maxPolygonVertices];
+  int32 n = 0;
+  for (int32 i = 0; i < count; ++i) {
+    b2Vec2 v(piece[static_cast<size_t>(i)].x, piece[static_cast<size_t>(i)].y);
+    bool unique = true;
+    for (int32 j = 0; j < n; ++j)
+      if (b2DistanceSquared(v, ps[j]) < ((0.5f * b2_linearSlop) * (0.5f * b2_linearSlop))) {
+        unique = false;
+        break;
+      }
+    if (unique) ps[n++] = v;
   }
-  return area;
+  if (n < 3) return false;
+  // Gift wrapping from the right-most (then lowest) point; it gives up after as many steps as a
+  // polygon may have vertices.
+  int32 i0 = 0;
+  float x0 = ps[0].x;
+  for (int32 i = 1; i < n; ++i) {
+    float x = ps[i].x;
+    if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+      i0 = i;
+      x0 = x;
+    }
+  }
+  int32 hull[b2_maxPolygonVertices];
+  int32 m = 0;
+  int32 ih = i0;
+  for (;;) {
+    if (m >= b2_maxPolygonVertices) return false;
+    hull[m] = ih;
+    int32 ie = 0;
+    for (int32 j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      b2Vec2 r = ps[ie] - ps[hull[m]];
+      b2Vec2 v = ps[j] - ps[hull[m]];
+      float c = b2Cross(r, v);
+      if (c < 0.0f) ie = j;
+      if (c == 0.0f && v.LengthSquared() > r.LengthSquared()) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return false;
+  b2Vec2 vs[b2_maxPolygonVertices];
+  for (int32 i = 0; i < m; ++i) vs[i] = ps[hull[i]];
+  // Every edge has a length.
+  for (int32 i = 0; i < m; ++i) {
+    b2Vec2 edge = vs[i + 1 < m ? i + 1 : 0] - vs[i];
+    if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+  }
+  // The area, fanned from the hull's first vertex as the solver does for its centroid.
+  b2Vec2 s = vs[0];
+  float area = 0.0f;
+  for (int32 i = 0; i < m; ++i) {
+    b2Vec2 p1 = vs[0] - s;
+    b2Vec2 p2 = vs[i] - s;
+    b2Vec2 p3 = i + 1 < m ? vs[i + 1] - s : vs[0] - s;
+    b2Vec2 e1 = p2 - p1;
+    b2Vec2 e2 = p3 - p1;
+    float D = b2Cross(e1, e2);
+    float triangleArea = 0.5f * D;
+    area += triangleArea;
+  }
+  return area > b2_epsilon;
 }
 
 bool MakeValidPiece(Piece& piece) {
@@ -337,7 +404,25 @@ bool MakeValidPiece(Piece& piece) {
     Vector2 e = piece[(i + 1) % n] - piece[i];
     if (e.x * e.x + e.y * e.y < kMinVertexGap * kMinVertexGap * 0.5f) return false;
   }
-  return SolverArea(piece) >= kMinPieceArea * 0.5f;
+  // The hull above works in double precision with a tolerance; the solver wraps the float vertices
+  // exactly, and a vertex that is a hair off the line through its neighbours can read as on it there
+  // and send its wrap in circles. Such vertices go, flattest first, while what they cut off stays
+  // below the smallest piece kept.
+  double cut = 0;
+  while (!SolverAccepts(piece)) {
+    n = static_cast<int>(piece.size());
+    if (n <= 3) return false;
+    int flattest = 0;
+    double least = 0;
+    for (int i = 0; i < n; i++) {
+      double turn = std::abs(Cross(ToP(piece[(i + n - 1) % n]), ToP(piece[i]), ToP(piece[(i + 1) % n])));
+      if (i == 0 || turn < least) flattest = i, least = turn;
+    }
+    cut += least * 0.5;
+    if (cut >= kMinPieceArea) return false;
+    piece.erase(piece.begin() + flattest);
+  }
+  return true;
 }
 
 bool IsSimple(const std::vector<Vector2>& path) {

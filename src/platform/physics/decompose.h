@@ -35,6 +35,11 @@ std::vector<Piece> DecomposePath(const std::vector<Vector2>& path);
 // lies beyond kMaxCoordinate.
 bool MakeValidPiece(Piece& piece);
 
+// Whether the solver's polygon set-up takes these vertices as they are, without stopping the
+// process: the same welding, convex hull, vertex count, edge and area checks, worked out exactly as
+// it works them out.
+bool SolverAccepts(const Piece& piece);
+
 // Signed area (positive when counter-clockwise).
 float SignedArea(const std::vector<Vector2>& poly);
 

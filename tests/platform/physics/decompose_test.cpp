@@ -1,4 +1,5 @@
 // Convex decomposition of collider paths, and what the solver makes of the pieces.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +113,59 @@ TEST(Decompose, SimpleCases) {
   EXPECT_TRUE(Covered(l, {0.5f, 1.5f}, 0));
   EXPECT_TRUE(Covered(l, {1.5f, 0.5f}, 0));
   EXPECT_FALSE(Covered(l, {1.5f, 1.5f}, 0));
+}
+
+// The solver's polygon set-up (it stops the process on a polygon it refuses).
+void SolverSet(const Piece& p) {
+  b2Vec2 v[b2_maxPolygonVertices];
+  for (size_t i = 0; i < p.size(); i++) v[i].Set(p[i].x, p[i].y);
+  b2PolygonShape shape;
+  shape.Set(v, static_cast<int32>(p.size()));
+}
+
+// A band piece of a stroke drawn in long straight jumps: in single precision one of its vertices
+// lies exactly on the line through two others, which sends the solver's hull round in circles.
+const Piece kWrapsInCircles = {{-0.13615945f, -5.81360722f}, {0.0575144887f, -5.84179401f},
+                               {1.20684385f, 2.07521582f},   {1.47099304f, 3.89517474f},
+                               {1.28438759f, 3.92233253f},   {1.01882458f, 2.10257959f},
+                               {0.441332519f, -1.85551393f}};
+
+TEST(Decompose, SolverChecksAgreeWithTheSolver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    Piece piece;
+    const char* refusal;  // the solver's failed check; none when it takes the piece
+  };
+  for (const Case& c : std::vector<Case>{
+           {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, nullptr},
+           {"octagon", {{2, 0}, {1.4f, 1.4f}, {0, 2}, {-1.4f, 1.4f}, {-2, 0}, {-1.4f, -1.4f}, {0, -2}, {1.4f, -1.4f}},
+            nullptr},
+           {"clockwise triangle", {{0, 0}, {0, 1}, {1, 0}}, nullptr},
+           {"hull in circles", kWrapsInCircles, "m < 8"},
+           {"collinear", {{0, 0}, {1, 1}, {2, 2}}, "Assertion .false"},
+           {"welded into one point", {{0, 0}, {0.001f, 0}, {0, 0.001f}, {0.001f, 0.001f}}, "Assertion .false"},
+           {"sliver below the area epsilon", {{0, 0}, {1, 0}, {0.5f, 2e-7f}}, "ComputeCentroid.*area > "},
+           {"nine vertices", {{0, 0}, {1, 0}, {2, 0.1f}, {3, 0.3f}, {3, 1}, {2, 1.5f}, {1, 1.6f}, {0, 1.5f}, {-1, 1}},
+            "count <= 8"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decompose::SolverAccepts(c.piece), c.refusal == nullptr);
+    if (c.refusal) EXPECT_DEATH(SolverSet(c.piece), c.refusal);
+    else SolverSet(c.piece);
+  }
+}
+
+// A candidate piece the solver would refuse loses the vertices that read as flat to it, or is
+// dropped when that would cut off more than a sliver.
+TEST(Decompose, PiecesTheSolverWouldRefuseAreMendedOrDropped) {
+  Piece mended = kWrapsInCircles;
+  ASSERT_TRUE(decompose::MakeValidPiece(mended));
+  EXPECT_TRUE(decompose::SolverAccepts(mended));
+  EXPECT_LT(mended.size(), kWrapsInCircles.size());
+  EXPECT_NEAR(decompose::SignedArea(mended), decompose::SignedArea(kWrapsInCircles), 1e-6f);
+  SolverSet(mended);
+  Piece sliver = {{0, 0}, {1, 0}, {0.5f, 2e-7f}};
+  EXPECT_FALSE(decompose::MakeValidPiece(sliver));
 }
 
 class DecomposeWorldTest : public testsupport::RuntimeTest {};
