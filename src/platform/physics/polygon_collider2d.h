@@ -27,7 +27,8 @@ class PolygonCollider2D : public Collider2D {
   void PathsChanged();
   // Set through SetPath and SetPathCount, which mark the collider changed.
   std::vector<std::vector<Vector2>> paths;
-  std::vector<decompose::Piece> pieces_;  // made from the paths when first needed after a change
+  std::vector<decompose::Piece> pieces_;  // made from the paths when first needed after a change or a rebuild
+  std::vector<decompose::SolverPolygon> polygons_;  // what the solver makes of each piece
   bool piecesValid_ = false;
 };
 

@@ -42,30 +42,6 @@ void ExpectValid(const std::vector<Piece>& pieces) {
   }
 }
 
-// The outline of a stroke: left edge from the tip back to the start, then the right edge forward.
-std::vector<Vector2> BandOutline(const std::vector<Vector2>& c, float startWidth, float endWidth) {
-  size_t n = c.size();
-  std::vector<Vector2> left(n), right(n);
-  Vector2 normal(0, 0);
-  for (size_t i = 0; i < n; i++) {
-    float h;
-    if (i + 1 < n) {
-      float th = std::atan2(c[i + 1].y - c[i].y, c[i + 1].x - c[i].x) - 1.5707964f;
-      normal = Vector2(std::cos(th), std::sin(th));
-      float t = std::clamp(static_cast<float>(i) / n, 0.0f, 1.0f);
-      h = (startWidth + (endWidth - startWidth) * t) * 0.5f;
-    } else {
-      h = endWidth * 0.5f;
-    }
-    right[i] = c[i] + normal * h;
-    left[i] = c[i] - normal * h;
-  }
-  std::vector<Vector2> out;
-  for (size_t i = n; i-- > 0;) out.push_back(left[i]);
-  for (size_t i = 0; i < n; i++) out.push_back(right[i]);
-  return out;
-}
-
 float Winding(const std::vector<Vector2>& poly, Vector2 q) {
   int w = 0;
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -116,11 +92,25 @@ TEST(Decompose, SimpleCases) {
 }
 
 // The solver's polygon set-up (it stops the process on a polygon it refuses).
-void SolverSet(const Piece& p) {
+b2PolygonShape SolverSet(const Piece& p) {
   b2Vec2 v[b2_maxPolygonVertices];
   for (size_t i = 0; i < p.size(); i++) v[i].Set(p[i].x, p[i].y);
   b2PolygonShape shape;
   shape.Set(v, static_cast<int32>(p.size()));
+  return shape;
+}
+
+// What the solver makes of a piece it takes is what the check worked out for it.
+void ExpectSolverPolygon(const Piece& p) {
+  decompose::SolverPolygon polygon;
+  ASSERT_TRUE(decompose::SolverAccepts(p, &polygon));
+  const b2PolygonShape shape = SolverSet(p);
+  ASSERT_EQ(polygon.count, shape.m_count);
+  for (int i = 0; i < shape.m_count; i++) {
+    EXPECT_EQ(polygon.vertices[i], Vector2(shape.m_vertices[i].x, shape.m_vertices[i].y));
+    EXPECT_EQ(polygon.normals[i], Vector2(shape.m_normals[i].x, shape.m_normals[i].y));
+  }
+  EXPECT_EQ(polygon.centroid, Vector2(shape.m_centroid.x, shape.m_centroid.y));
 }
 
 // A band piece of a stroke drawn in long straight jumps: in single precision one of its vertices
@@ -151,7 +141,7 @@ TEST(Decompose, SolverChecksAgreeWithTheSolver) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decompose::SolverAccepts(c.piece), c.refusal == nullptr);
     if (c.refusal) EXPECT_DEATH(SolverSet(c.piece), c.refusal);
-    else SolverSet(c.piece);
+    else ExpectSolverPolygon(c.piece);
   }
 }
 
@@ -209,6 +199,12 @@ TEST_F(DecomposeWorldTest, RandomBandsGiveValidPiecesThatCoverTheBand) {
     std::vector<Vector2> outline = BandOutline(centre, w0, w1);
     auto pieces = decompose::DecomposePath(outline);
     ExpectValid(pieces);
+    for (const Piece& p : pieces) {
+      Piece again = p;
+      ASSERT_TRUE(decompose::MakeValidPiece(again));
+      ASSERT_EQ(again, p) << "a valid piece is left as it is";
+      ExpectSolverPolygon(p);
+    }
     // The solver takes every piece (it would abort the test otherwise).
     GameObject* go = GameObject::Create("Band");
     go->AddComponent<PolygonCollider2D>()->SetPath(0, outline);
