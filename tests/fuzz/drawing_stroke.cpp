@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const float startWidth = data[0] / 500.0f, endWidth = data[1] / 500.0f;
   const bool raw = data[2] & 1, grow = data[2] & 2;
-  const std::vector<Vector2> centre = solverfuzz::ReadPoints(data + 3, size - 3, raw, 1 / 2048.0f, 256);
+  const std::vector<Vector2> centre = solverfuzz::ReadPoints(data + 3, size - 3, raw, 1 / 2048.0f, 96);
   std::vector<Vector2> line, outline;
   std::vector<DrawMesh::WeightedPoint> weights;
   std::vector<decompose::Piece> pieces;

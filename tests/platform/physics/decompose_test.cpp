@@ -93,10 +93,10 @@ TEST(Decompose, SimpleCases) {
 
 // The solver's polygon set-up (it stops the process on a polygon it refuses).
 b2PolygonShape SolverSet(const Piece& p) {
-  b2Vec2 v[b2_maxPolygonVertices];
-  for (size_t i = 0; i < p.size(); i++) v[i].Set(p[i].x, p[i].y);
+  std::vector<b2Vec2> v;
+  for (Vector2 q : p) v.emplace_back(q.x, q.y);
   b2PolygonShape shape;
-  shape.Set(v, static_cast<int32>(p.size()));
+  shape.Set(v.data(), static_cast<int32>(v.size()));
   return shape;
 }
 
