@@ -116,8 +116,9 @@ void BM_StrokeRebuildWithFixtures(benchmark::State& state) { StrokeRebuild<true>
 void BM_StrokeWhole(benchmark::State& state) { StrokeWhole<false>(state); }
 void BM_StrokeWholeWithFixtures(benchmark::State& state) { StrokeWhole<true>(state); }
 
-BENCHMARK(BM_StrokeRebuild)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StrokeRebuildWithFixtures)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// 250, 1,000 and 2,000 points, so that the growth with the stroke's length shows.
+BENCHMARK(BM_StrokeRebuild)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeRebuildWithFixtures)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeWhole)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeWholeWithFixtures)->Arg(500)->Unit(benchmark::kMillisecond);
 

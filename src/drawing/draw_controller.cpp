@@ -1,5 +1,6 @@
 #include "drawing/draw_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/draw_play.h"
@@ -31,6 +32,26 @@ void Play(F&& call) {
 }
 
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// How far past the window's edges the pen may go, as a share of the view's larger side: a drag may
+// run a little off the screen, but a pointer far out must not take the pen and the stroke to where
+// the physics world no longer holds them together.
+constexpr float kOffScreenMargin = 0.1f;
+
+// Where the camera's rays through the window's corners meet the drawing plane, as a rectangle.
+bool ViewOnPlane(const engine::Camera& camera, const engine::Plane& plane, Vector2& lo, Vector2& hi) {
+  const float w = static_cast<float>(camera.pixelWidth()), h = static_cast<float>(camera.pixelHeight());
+  for (int i = 0; i < 4; i++) {
+    engine::Ray ray = camera.ScreenPointToRay(Vector3(i & 1 ? w : 0, i & 2 ? h : 0, 0));
+    float enter = 0;
+    if (!plane.Raycast(ray, enter)) return false;
+    Vector2 p(ray.GetPoint(enter));
+    if (!Finite(p)) return false;
+    lo = i == 0 ? p : glm::min(lo, p);
+    hi = i == 0 ? p : glm::max(hi, p);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -73,15 +94,10 @@ void DrawController::Update() {
   if (engine::Input::GetMouseButton(0)) {
     if (!mainCamera) mainCamera = engine::Camera::main();
     if (mainCamera) {
-      engine::Ray ray = mainCamera->ScreenPointToRay(engine::Input::mousePosition());
-      float enter = 0;
-      if (zPlaneZero.Raycast(ray, enter)) {
-        Vector3 p = ray.GetPoint(enter);
-        // A pointer far beyond anything drawable gives no point at all.
-        if (std::isfinite(p.x) && std::isfinite(p.y)) {
-          if (isDrawing_) Drawing(p);
-          else if (CheckCanDraw(p)) InitDraw();
-        }
+      Vector3 p;
+      if (PointerOnPlane(p)) {
+        if (isDrawing_) Drawing(p);
+        else if (CheckCanDraw(p)) InitDraw();
       }
     }
   }
@@ -89,6 +105,22 @@ void DrawController::Update() {
     if (isDrawing_) EndDraw();
     else SoundManager::StopMusic(SoundName::Draw);
   }
+}
+
+bool DrawController::PointerOnPlane(Vector3& out) const {
+  engine::Ray ray = mainCamera->ScreenPointToRay(engine::Input::mousePosition());
+  float enter = 0;
+  if (!zPlaneZero.Raycast(ray, enter)) return false;
+  Vector3 p = ray.GetPoint(enter);
+  // A pointer whose point is not a number gives no point at all.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  Vector2 lo, hi;
+  if (!ViewOnPlane(*mainCamera, zPlaneZero, lo, hi)) return false;
+  Vector2 size = hi - lo;
+  Vector2 margin(std::max(size.x, size.y) * kOffScreenMargin);
+  Vector2 kept = glm::clamp(Vector2(p), lo - margin, hi + margin);
+  out = Vector3(kept, p.z);
+  return true;
 }
 
 bool DrawController::CheckCanDraw(Vector3 p) {

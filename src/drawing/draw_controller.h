@@ -1,8 +1,9 @@
 #pragma once
 // Turns the player's finger into a stroke. Each frame it reads the primary pointer, meets it with the
-// drawing plane z = -0.5 and drives the pen body: a stroke starts where the pen is not over a no-draw
-// object, grows by a centre point whenever the pen has moved a step, and at release is discarded or
-// becomes a physics body that starts the ride. While a finished stroke exists the pointer is ignored.
+// drawing plane z = -0.5 (kept near the window's view of that plane, however far out the pointer is)
+// and drives the pen body: a stroke starts where the pen is not over a no-draw object, grows by a
+// centre point whenever the pen has moved a step, and at release is discarded or becomes a physics
+// body that starts the ride. While a finished stroke exists the pointer is ignored.
 //
 //   state     holds                      left by
 //   ready     no stroke                  a held press whose start test passes: drawing
@@ -64,6 +65,9 @@ class DrawController : public engine::Component {
   void Update() override;
 
  private:
+  // The pointer's point on the drawing plane, kept within the window's view of the plane grown by a
+  // margin. False when there is no such point (the ray misses the plane, or it is not a number).
+  bool PointerOnPlane(engine::Vector3& out) const;
   bool CheckCanDraw(engine::Vector3 mousePosOffseted);
   void InitDraw();
   void Drawing(engine::Vector3 mousePosOffseted);

@@ -4,6 +4,7 @@
 #include "drawing/freeze_moving.h"
 #include "drawing_fixture.h"
 #include "platform/physics/box_collider2d.h"
+#include "platform/runtime/log.h"
 #include "platform/runtime/transform.h"
 #include "platform/ui/element.h"
 #include "platform/ui/graphic.h"
@@ -368,6 +369,44 @@ TEST_F(Controller, BadPointersAndFoldedStrokes) {
   Frames(10);
   EXPECT_GT(stroke->Collider()->shapeCount(), 0);
   EXPECT_TRUE(std::isfinite(stroke->transform().position().y));
+}
+
+// A pointer far outside the window (hundreds of thousands of pixels, or a world point beyond what
+// the physics world holds) takes the pen and the stroke only a little past the window's edges.
+TEST_F(Controller, APointerFarOutsideTheWindowKeepsThePenAndTheStrokeNearTheView) {
+  LogCapture log;
+  DrawController* c = MakeController(PlayableSettings());
+  // The view is 5.625 by 10 world units about the origin.
+  auto nearView = [](Vector2 p) { return std::abs(p.x) < 5 && std::abs(p.y) < 7.5f; };
+  const Vector2 farOut[] = {{400000, 300000}, {-250000, 480}, {270, -900000}, Screen({1e7f, -1e7f})};
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round == 0 ? "a drag that goes far out" : "a press that starts far out");
+    if (round == 0) {
+      Drag({0, 0}, {1, 0}, 10);
+    } else {
+      Input::InjectPointer(PointerAction::Down, farOut[1]);
+      Frames(1);
+      ASSERT_TRUE(c->isDrawing());
+      EXPECT_TRUE(nearView(c->drawLineVertices().front()));
+    }
+    for (Vector2 screen : farOut) {
+      Input::InjectPointer(PointerAction::Move, screen);
+      Frames(20);
+      EXPECT_TRUE(nearView(Vector2(c->mouseTarget->transform().position())));
+    }
+    Move({1, 1}, 20);
+    Up({1, 1});
+    Stroke* stroke = c->CurrentLineMesh();
+    ASSERT_NE(stroke, nullptr);
+    for (Vector2 p : c->drawLineVertices()) EXPECT_TRUE(nearView(p)) << p.x << ", " << p.y;
+    Frames(5);
+    EXPECT_GT(stroke->Collider()->shapeCount(), 0);
+    EXPECT_TRUE(nearView(stroke->Body()->worldCenterOfMass()));
+    c->InitThis();
+    Frames(1);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries().front().message);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "[Physics2D]"), 0);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ def levels():
 
     # 22: between floating islands a car goes first up a bridge to the higher one.
     L = Level(22, start=(-4.95, -0.95), flag=(4.2, -1.0),
-              stroke=[(-2.4, -1.32), (-1.3, -1.3), (1.3, -0.82), (2.5, -0.8)], backdrop="sky")
+              stroke=[(-2.38, -1.32), (-1.28, -1.3), (1.32, -0.82), (2.52, -0.8)], backdrop="sky")
     L.ground(island(-6.0, -1.3, -1.5, 1.8, seed=22)).ground(island(1.3, 6.0, -1.0, 1.8, seed=23))
     L.trap(car("Car0", (-3.45, -1.1), facing=1, speed=1300, torque=1.2, mass=0.8, body_color=(0.90, 0.55, 0.20, 1)),
            tree=True)

@@ -210,49 +210,147 @@ void Collider2D::LogBadShape(const std::string& what) const {
   LogWarning("[Physics2D] " + Type().name + " on '" + name() + "': " + what + "; that shape is left out");
 }
 
-void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
-  {
-    PhysicsWorld::Remaking remaking(world_);
-    DestroyShapes();
-  }
-  appliedLayer_ = gameObject().layer;
-  host_ = rb;
-  builtFor_ = rb ? rb->body() : nullptr;
-  UseMaterial(material);
+bool Collider2D::PlaceShapes(Rigidbody2D* rb, std::vector<Shape>& placed) {
   if (!ComputeFrame(rb, frame_)) {
     LogBadShape("its transform or scale is not finite");
-    return;
+    return false;
   }
   std::vector<Shape> local;
   LocalShapes(local);
   const Vector2 off = offset.value();
   if (!pose::Finite(off)) {
     LogBadShape("offset " + Fmt(off) + " is not finite");
-    return;
+    return false;
   }
   float sx = std::sqrt(frame_[0] * frame_[0] + frame_[1] * frame_[1]);
   float sy = std::sqrt(frame_[2] * frame_[2] + frame_[3] * frame_[3]);
-  std::vector<Shape> placed;
+  static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  const bool asGiven = std::equal(frame_, frame_ + 6, kIdentity) && off == Vector2(0, 0);
+  placed.reserve(local.size());
   for (Shape& s : local) {
-    Shape out;
-    out.circle = s.circle;
     if (s.circle) {
-      out.center = Apply(frame_, s.center + off);
-      out.radius = s.radius * std::max(sx, sy);
-      if (!pose::Finite(out.center) || !(out.radius <= decompose::kMaxCoordinate) ||
-          std::abs(out.center.x) > decompose::kMaxCoordinate || std::abs(out.center.y) > decompose::kMaxCoordinate ||
-          out.radius < decompose::kMinVertexGap) {
-        LogBadShape("radius " + FormatFloat(out.radius) + " after scale is too small or not finite");
+      s.center = Apply(frame_, s.center + off);
+      s.radius = s.radius * std::max(sx, sy);
+      if (!pose::Finite(s.center) || !(s.radius <= decompose::kMaxCoordinate) ||
+          std::abs(s.center.x) > decompose::kMaxCoordinate || std::abs(s.center.y) > decompose::kMaxCoordinate ||
+          s.radius < decompose::kMinVertexGap) {
+        LogBadShape("radius " + FormatFloat(s.radius) + " after scale is too small or not finite");
         continue;
       }
     } else {
-      out.points.reserve(s.points.size());
-      for (Vector2 p : s.points) out.points.push_back(Apply(frame_, p + off));
-      if (!decompose::MakeValidPiece(out.points)) continue;  // degenerate after scale
+      for (Vector2& p : s.points) p = Apply(frame_, p + off);
+      // A piece the solver takes as it is stays so when the frame leaves it as it was.
+      if (!(asGiven && s.polygon)) {
+        s.polygon = nullptr;
+        if (!decompose::MakeValidPiece(s.points)) continue;  // degenerate after scale
+      }
     }
-    placed.push_back(std::move(out));
+    placed.push_back(std::move(s));
   }
-  if (placed.empty()) return;
+  return !placed.empty();
+}
+
+b2Body* Collider2D::KeptBody(Rigidbody2D* rb, const PhysicsMaterial2D* material) const {
+  if (fixtures_.empty() || !hostBody_) return nullptr;
+  if (rb ? rb->body() != hostBody_ || builtFor_ != hostBody_ : ownBody_ != hostBody_) return nullptr;
+  if (!rb) {
+    Vector3 p = transform().position();
+    float a = pose::ZAngle(transform().rotation()) * kDeg2Rad;
+    if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != a) return nullptr;
+  }
+  // Contacts keep the friction and bounce they were made with, and the kind (trigger or solid) an
+  // entering object is told of; a change of either makes the shapes anew.
+  const PhysicsMaterial2D values = material ? *material : PhysicsMaterial2D{};
+  const b2Fixture* f = fixtures_.front();
+  if (f->IsSensor() != isTrigger.value() || f->GetFriction() != values.friction ||
+      f->GetRestitution() != values.bounciness)
+    return nullptr;
+  return hostBody_;
+}
+
+namespace {
+
+// The solver's polygon for a shape: the one worked out with the piece when there is one (what the
+// solver's own set-up would make of the points), else the solver's set-up.
+void SetPolygon(const Collider2D::Shape& s, b2PolygonShape& poly) {
+  if (s.polygon) {
+    const decompose::SolverPolygon& p = *s.polygon;
+    poly.m_count = p.count;
+    for (int i = 0; i < p.count; i++) {
+      poly.m_vertices[i].Set(p.vertices[i].x, p.vertices[i].y);
+      poly.m_normals[i].Set(p.normals[i].x, p.normals[i].y);
+    }
+    poly.m_centroid.Set(p.centroid.x, p.centroid.y);
+    return;
+  }
+  b2Vec2 v[b2_maxPolygonVertices];
+  for (size_t i = 0; i < s.points.size(); i++) v[i].Set(s.points[i].x, s.points[i].y);
+  poly.Set(v, static_cast<int32>(s.points.size()));
+}
+
+bool SameGeometry(const Collider2D::Shape& a, const Collider2D::Shape& b) {
+  return a.circle == b.circle && a.center == b.center && a.radius == b.radius && a.points == b.points;
+}
+
+// Gives a solver shape of the same kind new geometry in place.
+void Reshape(b2Fixture* f, const Collider2D::Shape& s) {
+  if (s.circle) {
+    auto* c = static_cast<b2CircleShape*>(f->GetShape());
+    c->m_p.Set(s.center.x, s.center.y);
+    c->m_radius = s.radius;
+  } else {
+    SetPolygon(s, *static_cast<b2PolygonShape*>(f->GetShape()));
+  }
+}
+
+}  // namespace
+
+b2Fixture* Collider2D::MakeFixture(b2Body* target, const Shape& s) {
+  b2FixtureDef fd;
+  fd.isSensor = isTrigger.value();
+  // The solver's own mass sums lose the inertia of small shapes far from the body's origin and
+  // then stop the process; Rigidbody2D works the mass out itself.
+  fd.density = 0;
+  const PhysicsMaterial2D values = material_ ? *material_ : PhysicsMaterial2D{};
+  fd.friction = values.friction;
+  fd.restitution = values.bounciness;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  b2CircleShape circle;
+  b2PolygonShape poly;
+  if (s.circle) {
+    circle.m_p.Set(s.center.x, s.center.y);
+    circle.m_radius = s.radius;
+    fd.shape = &circle;
+  } else {
+    SetPolygon(s, poly);
+    fd.shape = &poly;
+  }
+  return target->CreateFixture(&fd);
+}
+
+void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
+  const int oldLayer = appliedLayer_;
+  appliedLayer_ = gameObject().layer;
+  // When only the geometry may have changed, the shapes still there keep their solver shapes.
+  b2Body* kept = host_ == rb && material == material_ ? KeptBody(rb, material) : nullptr;
+  auto clear = [&] {
+    {
+      PhysicsWorld::Remaking remaking(world_);
+      DestroyShapes();
+    }
+    host_ = rb;
+    builtFor_ = rb ? rb->body() : nullptr;
+    UseMaterial(material);
+  };
+  if (!kept) clear();
+  std::vector<Shape> placed;
+  const bool any = PlaceShapes(rb, placed);
+  if (kept) {
+    if (any) ReshapeOn(kept, std::move(placed), oldLayer != appliedLayer_);
+    else clear();
+    return;
+  }
+  if (!any) return;
   b2Body* target = nullptr;
   if (rb) {
     target = rb->EnsureBody();
@@ -274,33 +372,52 @@ void Collider2D::Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material) {
     target = ownBody_;
   }
   hostBody_ = target;
-  b2FixtureDef fd;
-  fd.isSensor = isTrigger.value();
-  // The solver's own mass sums lose the inertia of small shapes far from the body's origin and
-  // then stop the process; Rigidbody2D works the mass out itself.
-  fd.density = 0;
-  const PhysicsMaterial2D values = material ? *material : PhysicsMaterial2D{};
-  fd.friction = values.friction;
-  fd.restitution = values.bounciness;
-  fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  for (const Shape& s : placed) {
-    if (s.circle) {
-      b2CircleShape c;
-      c.m_p.Set(s.center.x, s.center.y);
-      c.m_radius = s.radius;
-      fd.shape = &c;
-      fixtures_.push_back(target->CreateFixture(&fd));
-    } else {
-      b2Vec2 v[b2_maxPolygonVertices];
-      for (size_t i = 0; i < s.points.size(); i++) v[i].Set(s.points[i].x, s.points[i].y);
-      b2PolygonShape poly;
-      poly.Set(v, static_cast<int32>(s.points.size()));
-      fd.shape = &poly;
-      fixtures_.push_back(target->CreateFixture(&fd));
-    }
+  for (Shape& s : placed) {
+    fixtures_.push_back(MakeFixture(target, s));
+    s.polygon = nullptr;
   }
   shapes_ = std::move(placed);
   if (rb) rb->RefreshMass();
+  world_->WakeAround(target);
+}
+
+void Collider2D::ReshapeOn(b2Body* target, std::vector<Shape> placed, bool layerChanged) {
+  // Shapes are paired from the back of the lists: a stroke's path grows at its tip, which comes
+  // first in its pieces, so the older pieces keep their places at the back. A paired shape takes
+  // the new geometry in place and keeps its contacts; only the unpaired ones are made or destroyed.
+  PhysicsWorld::Remaking remaking(world_);
+  const size_t had = shapes_.size(), has = placed.size(), paired = std::min(had, has);
+  std::vector<b2Fixture*> fixtures(has, nullptr);
+  bool reshaped = false;
+  for (size_t i = 0; i + paired < had; i++) target->DestroyFixture(fixtures_[i]);
+  for (size_t k = 0; k < paired; k++) {
+    b2Fixture* f = fixtures_[had - paired + k];
+    const Shape& before = shapes_[had - paired + k];
+    const Shape& now = placed[has - paired + k];
+    if (before.circle != now.circle) {
+      target->DestroyFixture(f);
+      continue;  // made below
+    }
+    if (!SameGeometry(before, now)) {
+      Reshape(f, now);
+      reshaped = true;
+    }
+    if (layerChanged) f->Refilter();
+    fixtures[has - paired + k] = f;
+  }
+  for (size_t i = 0; i < has; i++) {
+    if (!fixtures[i]) fixtures[i] = MakeFixture(target, placed[i]);
+    placed[i].polygon = nullptr;
+  }
+  // The broad phase learns of shapes changed in place when their body's pose is set again.
+  if (reshaped) target->SetTransform(target->GetPosition(), target->GetAngle());
+  fixtures_ = std::move(fixtures);
+  spare_.clear();
+  for (Shape& s : shapes_)
+    if (!s.points.empty()) spare_.push_back(std::move(s.points));
+  shapes_ = std::move(placed);
+  remadeBeforeStep_ = world_->stepCount();
+  if (host_) host_->RefreshMass();
   world_->WakeAround(target);
 }
 

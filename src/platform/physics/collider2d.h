@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/decompose.h"
 #include "platform/physics/physics_material2d.h"
 #include "platform/physics/physics_setting.h"
 #include "platform/runtime/content.h"
@@ -53,6 +54,9 @@ class Collider2D : public Component, private TransformWatcher {
     Vector2 center{0, 0};
     float radius = 0;
     std::vector<Vector2> points;  // convex, counter-clockwise
+    // While the shapes are made: the points are already what decompose::MakeValidPiece makes of
+    // them, and this is what the solver makes of them (owned by the collider). None otherwise.
+    const decompose::SolverPolygon* polygon = nullptr;
   };
   // Shapes in the body's frame, as last given to the solver.
   const std::vector<Shape>& shapes() const { return shapes_; }
@@ -76,11 +80,21 @@ class Collider2D : public Component, private TransformWatcher {
   virtual void LocalShapes(std::vector<Shape>& /*out*/) {}
   // Logs a rejected shape once per rebuild.
   void LogBadShape(const std::string& what) const;
+  // The point lists of shapes given up, for new shapes to be made in.
+  std::vector<std::vector<Vector2>>& SpareVectors() { return spare_; }
 
  private:
   friend class PhysicsWorld;
   void TransformChanged() override;
   void Rebuild(Rigidbody2D* rb, const PhysicsMaterial2D* material);
+  // The shapes in the body's frame, valid for the solver (what is not is logged and left out);
+  // false when none is left.
+  bool PlaceShapes(Rigidbody2D* rb, std::vector<Shape>& placed);
+  // The body whose shapes may take new geometry in place: the same one, and nothing but the
+  // geometry changed. None otherwise.
+  b2Body* KeptBody(Rigidbody2D* rb, const PhysicsMaterial2D* material) const;
+  void ReshapeOn(b2Body* target, std::vector<Shape> placed, bool layerChanged);
+  b2Fixture* MakeFixture(b2Body* target, const Shape& s);
   void DestroyShapes();
   void UseMaterial(const PhysicsMaterial2D* m);
   void FollowTransform();
@@ -93,12 +107,16 @@ class Collider2D : public Component, private TransformWatcher {
   PhysicsWorld* world_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
   std::vector<Shape> shapes_;
+  std::vector<std::vector<Vector2>> spare_;
   b2Body* ownBody_ = nullptr;   // static body of a collider without Rigidbody2D
   b2Body* hostBody_ = nullptr;  // the body the fixtures are on
   b2Body* builtFor_ = nullptr;  // the attached body's solver body at the last rebuild
   float frame_[6] = {1, 0, 0, 1, 0, 0};
   Rigidbody2D* host_ = nullptr;
   const PhysicsMaterial2D* material_ = nullptr;  // the material whose values the shapes carry
+  // The world's step before which the shapes last took new geometry in place; contacts that end in
+  // that step count as made again.
+  uint64_t remadeBeforeStep_ = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "platform/physics/decompose.h"
 
+#include <box2d/b2_common.h>
+#include <box2d/b2_math.h>
+#include <box2d/b2_settings.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,6 +62,9 @@ double Area(const P2* p, int n) {
   return a * 0.5;
 }
 
+bool InReach(const Piece& piece);
+bool MakeSolverReady(Piece& piece, SolverPolygon* polygon = nullptr);
+
 // A convex piece being built.
 struct Work {
   std::array<P2, 16> v;
@@ -83,9 +90,42 @@ int SharedVertices(const Work& a, const Work& b) {
   return shared;
 }
 
+// Whether the merge below would certainly be refused, found without taking the hull (most
+// neighbours along a curved stroke are): a and b share one edge, walked in opposite directions, so
+// they lie on either side of it; no other points of theirs are close enough to be welded; and at
+// an end of that edge the outline of their union turns back, so that the hull holds a triangle
+// outside both. The hull's tolerance takes off at most kCollinear / 2 per vertex it drops; a
+// triangle well beyond that and the merge's own tolerance makes the hull's area too large.
+bool SurelyBent(const Work& a, const Work& b, double sum) {
+  int ai = -1, bj = -1;
+  for (int i = 0; i < a.n && ai < 0; i++) {
+    P2 u = a.v[i], v = a.v[(i + 1) % a.n];
+    for (int j = 0; j < b.n; j++) {
+      P2 bv = b.v[j], bu = b.v[(j + 1) % b.n];
+      if (bv.x == v.x && bv.y == v.y && bu.x == u.x && bu.y == u.y) {
+        ai = i;
+        bj = j;
+        break;
+      }
+    }
+  }
+  if (ai < 0) return false;
+  for (int j = 0; j < b.n; j++) {
+    if (j == bj || j == (bj + 1) % b.n) continue;
+    for (int i = 0; i < a.n; i++)
+      if (Dist2(a.v[i], b.v[j]) < kGap2) return false;
+  }
+  const P2 u = a.v[ai], v = a.v[(ai + 1) % a.n];
+  const P2 beforeU = a.v[(ai + a.n - 1) % a.n], afterU = b.v[(bj + 2) % b.n];
+  const P2 beforeV = b.v[(bj + b.n - 1) % b.n], afterV = a.v[(ai + 2) % a.n];
+  const double back = std::max(-Cross(beforeU, u, afterU), -Cross(beforeV, v, afterV)) * 0.5;
+  const double dropped = 2 * (a.n + b.n) * kCollinear * 0.5;
+  return back > 1e-5 * sum + 1e-10 + 3 * dropped;
+}
+
 // Merges b into a when they share an edge and their union is convex with at most 8 vertices.
 bool TryMerge(Work& a, const Work& b) {
-  if (a.n + b.n > 16 || SharedVertices(a, b) < 2) return false;
+  if (a.n + b.n > 16 || SurelyBent(a, b, a.area + b.area) || SharedVertices(a, b) < 2) return false;
   std::array<P2, 16> all;
   for (int i = 0; i < a.n; i++) all[i] = a.v[i];
   for (int i = 0; i < b.n; i++) all[a.n + i] = b.v[i];
@@ -118,6 +158,11 @@ bool TryAbsorb(Work& a, const P2* pts, int n, double area) {
 
 class Builder {
  public:
+  Builder(std::vector<SolverPolygon>* polygons, std::vector<Piece>* spare) : polygons_(polygons), spare_(spare) {}
+  void Reserve(size_t pieces) {
+    out_.reserve(pieces);
+    if (polygons_) polygons_->reserve(pieces);
+  }
   void Add(const P2* pts, int n) {
     Work w;
     if (!MakeWork(pts, n, w)) {
@@ -147,10 +192,20 @@ class Builder {
  private:
   void Flush() {
     if (!has_) return;
-    Piece p(cur_.n);
+    // The piece is a hull of input points, so the same floats, and its own hull: what the solver
+    // gets needs only the checks after the hull.
+    Piece p;
+    if (spare_ && !spare_->empty()) {
+      p = std::move(spare_->back());
+      spare_->pop_back();
+    }
+    p.resize(static_cast<size_t>(cur_.n));
     for (int i = 0; i < cur_.n; i++) p[i] = Vector2(static_cast<float>(cur_.v[i].x), static_cast<float>(cur_.v[i].y));
-    // Float rounding may undo what the double check saw; validate what the solver will get.
-    if (MakeValidPiece(p)) out_.push_back(std::move(p));
+    SolverPolygon polygon;
+    if (InReach(p) && MakeSolverReady(p, polygons_ ? &polygon : nullptr)) {
+      out_.push_back(std::move(p));
+      if (polygons_) polygons_->push_back(polygon);
+    }
     has_ = false;
   }
   Work cur_;
@@ -159,6 +214,8 @@ class Builder {
   int orphanN_ = 0;
   double orphanArea_ = 0;
   std::vector<Piece> out_;
+  std::vector<SolverPolygon>* polygons_;
+  std::vector<Piece>* spare_;
 };
 
 bool Convex4(const P2* q) {
@@ -201,6 +258,7 @@ bool BandIsConsistent(const std::vector<Vector2>& path) {
 
 void AddBand(const std::vector<Vector2>& path, Builder& b) {
   int half = static_cast<int>(path.size()) / 2;
+  b.Reserve(static_cast<size_t>(half));
   for (int k = 0; k + 1 < half; k++) {
     P2 q[4];
     BandQuad(path, k, q);
@@ -309,35 +367,153 @@ float SignedArea(const std::vector<Vector2>& poly) {
   return static_cast<float>(a * 0.5);
 }
 
-// The area as the solver works it out, in single precision about the first vertex; it stops the
-// process when this is not above its epsilon.
-float SolverArea(const Piece& p) {
-  Vector2 s = p[0];
-  float area = 0;
-  for (size_t i = 0; i < p.size(); i++) {
-    Vector2 p1(0, 0), p2 = p[i] - s, p3 = i + 1 < p.size() ? p[i + 1] - s : p[0] - s;
-    Vector2 e1 = p2 - p1, e2 = p3 - p1;
-    area += 0.5f * (e1.x * e2.y - e1.y * e2.x);
+bool SolverAccepts(const Piece& piece, SolverPolygon* polygon) {
+  // The solver's own steps, in its own single-precision operations and order: any difference in
+  // rounding could let through a polygon it then refuses.
+  const int32 count = static_cast<int32>(piece.size());
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
+  // Welding.
+  b2Vec2 ps[b2_maxPolygonVertices];
+  int32 n = 0;
+  for (int32 i = 0; i < count; ++i) {
+    // A negative zero is a zero in every step below; taken as positive, the polygon is the one
+    // the solver makes of the piece once it is placed in its body, which turns -0 into 0.
+    b2Vec2 v(piece[static_cast<size_t>(i)].x + 0.0f, piece[static_cast<size_t>(i)].y + 0.0f);
+    bool unique = true;
+    for (int32 j = 0; j < n; ++j)
+      if (b2DistanceSquared(v, ps[j]) < ((0.5f * b2_linearSlop) * (0.5f * b2_linearSlop))) {
+        unique = false;
+        break;
+      }
+    if (unique) ps[n++] = v;
   }
-  return area;
+  if (n < 3) return false;
+  // Gift wrapping from the right-most (then lowest) point; it gives up after as many steps as a
+  // polygon may have vertices.
+  int32 i0 = 0;
+  float x0 = ps[0].x;
+  for (int32 i = 1; i < n; ++i) {
+    float x = ps[i].x;
+    if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+      i0 = i;
+      x0 = x;
+    }
+  }
+  int32 hull[b2_maxPolygonVertices];
+  int32 m = 0;
+  int32 ih = i0;
+  for (;;) {
+    if (m >= b2_maxPolygonVertices) return false;
+    hull[m] = ih;
+    int32 ie = 0;
+    for (int32 j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      b2Vec2 r = ps[ie] - ps[hull[m]];
+      b2Vec2 v = ps[j] - ps[hull[m]];
+      float c = b2Cross(r, v);
+      if (c < 0.0f) ie = j;
+      if (c == 0.0f && v.LengthSquared() > r.LengthSquared()) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return false;
+  b2Vec2 vs[b2_maxPolygonVertices];
+  for (int32 i = 0; i < m; ++i) vs[i] = ps[hull[i]];
+  // Every edge has a length.
+  for (int32 i = 0; i < m; ++i) {
+    b2Vec2 edge = vs[i + 1 < m ? i + 1 : 0] - vs[i];
+    if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+  }
+  // The area and centroid, fanned from the hull's first vertex as the solver does.
+  b2Vec2 s = vs[0];
+  b2Vec2 c(0.0f, 0.0f);
+  float area = 0.0f;
+  const float inv3 = 1.0f / 3.0f;
+  for (int32 i = 0; i < m; ++i) {
+    b2Vec2 p1 = vs[0] - s;
+    b2Vec2 p2 = vs[i] - s;
+    b2Vec2 p3 = i + 1 < m ? vs[i + 1] - s : vs[0] - s;
+    b2Vec2 e1 = p2 - p1;
+    b2Vec2 e2 = p3 - p1;
+    float D = b2Cross(e1, e2);
+    float triangleArea = 0.5f * D;
+    area += triangleArea;
+    if (polygon) c += triangleArea * inv3 * (p1 + p2 + p3);
+  }
+  if (!(area > b2_epsilon)) return false;
+  if (polygon) {
+    polygon->count = m;
+    for (int32 i = 0; i < m; ++i) {
+      b2Vec2 normal = b2Cross(vs[i + 1 < m ? i + 1 : 0] - vs[i], 1.0f);
+      normal.Normalize();
+      polygon->vertices[i] = Vector2(vs[i].x, vs[i].y);
+      polygon->normals[i] = Vector2(normal.x, normal.y);
+    }
+    c = (1.0f / area) * c + s;
+    polygon->centroid = Vector2(c.x, c.y);
+  }
+  return true;
 }
 
-bool MakeValidPiece(Piece& piece) {
-  if (piece.size() < 3 || piece.size() > 16) return false;
+namespace {
+
+bool InReach(const Piece& piece) {
+  for (Vector2 v : piece)
+    if (!(std::abs(v.x) <= kMaxCoordinate) || !(std::abs(v.y) <= kMaxCoordinate)) return false;
+  return true;
+}
+
+// The piece becomes its convex hull (counter-clockwise, welded, no flat vertices). False when that
+// is degenerate, has more than 8 vertices or too little area. A hull is its own hull, unchanged.
+bool HullPiece(Piece& piece) {
   std::array<P2, 16> in, out;
-  for (size_t i = 0; i < piece.size(); i++) {
-    if (!(std::abs(piece[i].x) <= kMaxCoordinate) || !(std::abs(piece[i].y) <= kMaxCoordinate)) return false;
-    in[i] = ToP(piece[i]);
-  }
+  for (size_t i = 0; i < piece.size(); i++) in[i] = ToP(piece[i]);
   int n = Hull(in.data(), static_cast<int>(piece.size()), out.data());
   if (n == 0 || n > kMaxPieceVertices || Area(out.data(), n) < kMinPieceArea) return false;
   piece.resize(n);
+  // The hull keeps input points, so these are the floats they came from.
   for (int i = 0; i < n; i++) piece[i] = Vector2(static_cast<float>(out[i].x), static_cast<float>(out[i].y));
-  for (int i = 0; i < n; i++) {
-    Vector2 e = piece[(i + 1) % n] - piece[i];
-    if (e.x * e.x + e.y * e.y < kMinVertexGap * kMinVertexGap * 0.5f) return false;
+  return true;
+}
+
+// Takes a piece that is its own hull to one the solver takes as it is. The hull works in double
+// precision with a tolerance; the solver wraps the float vertices exactly, and a vertex that is a
+// hair off the line through its neighbours can read as on it there and send its wrap in circles.
+// Such vertices go, flattest first, while what they cut off stays below the smallest piece kept;
+// the hull is taken again after each, so that what comes out is its own hull.
+bool MakeSolverReady(Piece& piece, SolverPolygon* polygon) {
+  double cut = 0;
+  for (;;) {
+    const int n = static_cast<int>(piece.size());
+    for (int i = 0; i < n; i++) {
+      Vector2 e = piece[(i + 1) % n] - piece[i];
+      if (e.x * e.x + e.y * e.y < kMinVertexGap * kMinVertexGap * 0.5f) return false;
+    }
+    if (SolverAccepts(piece, polygon)) return true;
+    if (n <= 3) return false;
+    int flattest = 0;
+    double least = 0;
+    for (int i = 0; i < n; i++) {
+      double turn = std::abs(Cross(ToP(piece[(i + n - 1) % n]), ToP(piece[i]), ToP(piece[(i + 1) % n])));
+      if (i == 0 || turn < least) flattest = i, least = turn;
+    }
+    cut += least * 0.5;
+    if (cut >= kMinPieceArea) return false;
+    piece.erase(piece.begin() + flattest);
+    if (!HullPiece(piece)) return false;
   }
-  return SolverArea(piece) >= kMinPieceArea * 0.5f;
+}
+
+}  // namespace
+
+bool MakeValidPiece(Piece& piece) {
+  if (piece.size() < 3 || piece.size() > 16 || !InReach(piece)) return false;
+  return HullPiece(piece) && MakeSolverReady(piece);
 }
 
 bool IsSimple(const std::vector<Vector2>& path) {
@@ -385,11 +561,13 @@ bool IsSimple(const std::vector<Vector2>& path) {
   return true;
 }
 
-std::vector<Piece> DecomposePath(const std::vector<Vector2>& path) {
+std::vector<Piece> DecomposePath(const std::vector<Vector2>& path, std::vector<SolverPolygon>* polygons,
+                                 std::vector<Piece>* spare) {
+  if (polygons) polygons->clear();
   for (Vector2 v : path)
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {};
   if (path.size() < 3) return {};
-  Builder b;
+  Builder b(polygons, spare);
   bool even = path.size() % 2 == 0 && path.size() >= 4;
   if (even && BandIsConsistent(path)) {
     AddBand(path, b);

@@ -27,13 +27,33 @@ constexpr float kMaxCoordinate = 1e4f;
 
 using Piece = std::vector<Vector2>;
 
-// Convex pieces covering the path's region (see above). Non-finite input gives no pieces.
-std::vector<Piece> DecomposePath(const std::vector<Vector2>& path);
+// What the solver makes of a piece it takes: the hull in its own order, the edge normals and the
+// centroid, worked out as it works them out, so that a solver shape can be given them as they are.
+struct SolverPolygon {
+  int count = 0;
+  Vector2 vertices[kMaxPieceVertices];
+  Vector2 normals[kMaxPieceVertices];
+  Vector2 centroid{0, 0};
+};
+
+// Convex pieces covering the path's region (see above). Non-finite input gives no pieces. Each piece
+// is what MakeValidPiece makes of it: that leaves it unchanged. With `polygons`, also what the
+// solver makes of each piece, in the same order. Pieces are made in the vectors of `spare` (taken
+// from its back) while it has any, rather than in new ones.
+std::vector<Piece> DecomposePath(const std::vector<Vector2>& path, std::vector<SolverPolygon>* polygons = nullptr,
+                                 std::vector<Piece>* spare = nullptr);
 
 // Turns a candidate into a valid piece in place: welds close points, takes the convex hull,
-// orders it counter-clockwise. False when the result is degenerate, has more than 8 vertices or
-// lies beyond kMaxCoordinate.
+// orders it counter-clockwise, and drops vertices the solver would read as flat. False when the
+// result is degenerate, has more than 8 vertices, lies beyond kMaxCoordinate or is still refused by
+// the solver's checks. A valid piece given again comes out unchanged.
 bool MakeValidPiece(Piece& piece);
+
+// Whether the solver's polygon set-up takes these vertices as they are, without stopping the
+// process: the same welding, convex hull, vertex count, edge and area checks, worked out exactly as
+// it works them out. With `polygon`, also what it then makes of them (zeros taken as positive, as
+// placing a piece in its body leaves them).
+bool SolverAccepts(const Piece& piece, SolverPolygon* polygon = nullptr);
 
 // Signed area (positive when counter-clockwise).
 float SignedArea(const std::vector<Vector2>& poly);

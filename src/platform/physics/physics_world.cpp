@@ -235,7 +235,10 @@ void PhysicsWorld::FixedStep(float dt) {
   ForEachWhileRemoving(joints_, [](Joint2D* j) { j->Sync(); });
   Vector2 g = Physics2D::gravity();
   world_->SetGravity(b2Vec2(g.x, g.y));
+  stepping_ = true;
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  stepping_ = false;
+  steps_++;
   // Pairs whose contacts were made again and have not touched again for a few steps have parted.
   if (!held_.empty()) AgeHeldPairs();
   for (Rigidbody2D* b : bodies_) b->AfterSolverStep();
@@ -304,7 +307,10 @@ void PhysicsWorld::OnEndContact(b2Fixture* fa, b2Fixture* fb) {
   Pair key = Key(a, b);
   auto it = touching_.find(key);
   if (it == touching_.end() || --it->second.count > 0) return;
-  if (remaking_ > 0) {
+  // Shapes that took new geometry in place before this step keep their contacts, and those that no
+  // longer touch end in the step: made again, as when shapes are made anew.
+  const bool remade = stepping_ && (a->remadeBeforeStep_ == steps_ || b->remadeBeforeStep_ == steps_);
+  if (remaking_ > 0 || remade) {
     if (it->second.heldSteps == 0) held_.push_back(key);
     it->second.heldSteps = kHeldSteps;
     return;

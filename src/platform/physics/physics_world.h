@@ -80,6 +80,8 @@ class PhysicsWorld : public SceneExtension {
   void MarkHostedChanged(const Rigidbody2D* b);
   // Set while bodies write their poses back to their transforms.
   bool writingBack() const { return writingBack_; }
+  // Solver steps taken so far.
+  uint64_t stepCount() const { return steps_; }
 
   // While one is alive, contacts that end are taken as made again (shapes rebuilt, a body's type
   // switched): a pair that touches again in the next steps is not entered again.
@@ -151,6 +153,8 @@ class PhysicsWorld : public SceneExtension {
   std::unordered_map<Pair, Touch, PairHash> touching_;
   std::vector<Pair> held_;
   int remaking_ = 0;
+  uint64_t steps_ = 0;
+  bool stepping_ = false;
   std::vector<Rigidbody2D*> writeOrder_;
   std::vector<std::pair<int, Rigidbody2D*>> depthOrder_;
   bool dying_ = false;

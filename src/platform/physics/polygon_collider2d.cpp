@@ -42,6 +42,8 @@ void PolygonCollider2D::SetPath(int index, const std::vector<Vector2>& pts) {
 const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
   if (piecesValid_) return pieces_;
   pieces_.clear();
+  polygons_.clear();
+  std::vector<decompose::SolverPolygon> polygons;
   for (size_t i = 0; i < paths.size(); i++) {
     const auto& path = paths[i];
     if (path.empty()) continue;
@@ -51,20 +53,31 @@ const std::vector<decompose::Piece>& PolygonCollider2D::Pieces() {
       LogBadShape("path " + std::to_string(i) + " has points that are not finite");
       continue;
     }
-    auto pieces = decompose::DecomposePath(path);
+    auto pieces = decompose::DecomposePath(path, &polygons, &SpareVectors());
     if (pieces.empty()) LogBadShape("path " + std::to_string(i) + " encloses no area");
+    if (pieces_.empty()) {
+      pieces_ = std::move(pieces);
+      polygons_ = std::move(polygons);
+      continue;
+    }
     for (auto& p : pieces) pieces_.push_back(std::move(p));
+    polygons_.insert(polygons_.end(), polygons.begin(), polygons.end());
   }
   piecesValid_ = true;
   return pieces_;
 }
 
 void PolygonCollider2D::LocalShapes(std::vector<Shape>& out) {
-  for (const auto& piece : Pieces()) {
+  Pieces();
+  out.reserve(out.size() + pieces_.size());
+  for (size_t i = 0; i < pieces_.size(); i++) {
     Shape s;
-    s.points = piece;
+    s.points = std::move(pieces_[i]);
+    s.polygon = &polygons_[i];
     out.push_back(std::move(s));
   }
+  // The pieces live on in the shapes; they are made again when next asked for.
+  piecesValid_ = false;
 }
 
 }  // namespace engine

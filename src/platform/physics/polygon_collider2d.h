@@ -27,7 +27,10 @@ class PolygonCollider2D : public Collider2D {
   void PathsChanged();
   // Set through SetPath and SetPathCount, which mark the collider changed.
   std::vector<std::vector<Vector2>> paths;
-  std::vector<decompose::Piece> pieces_;  // made from the paths when first needed after a change
+  // Made from the paths when first needed after a change or a rebuild (which takes the pieces), with
+  // what the solver makes of each.
+  std::vector<decompose::Piece> pieces_;
+  std::vector<decompose::SolverPolygon> polygons_;
   bool piecesValid_ = false;
 };
 

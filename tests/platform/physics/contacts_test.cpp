@@ -1,4 +1,5 @@
 // Contact delivery: begin-contact only, once per pair of colliders, to both objects, after the step.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
@@ -97,6 +98,138 @@ TEST_F(ContactsTest, ColliderRemadeWhileTouchingIsEnteredOnce) {
     Frames(10);
     EXPECT_EQ(entered(otherLog), 2u);
     EXPECT_EQ(entered(strokeLog), 2u);
+  }
+}
+
+// A stroke's path grows point by point, every width changing a little as it grows, so every piece
+// changes: those still there keep their solver shapes and take the new geometry in place, and only
+// the new ones are made. What the solver holds, what queries find and what touching objects are told
+// is what making every shape anew (forced here by swapping between two materials of equal values)
+// gives. The stroke runs straight first, where its merged pieces shift along it at every point.
+TEST_F(ContactsTest, ShapesKeptWhileAPathGrowsMatchShapesMadeAnew) {
+  struct Run {
+    std::vector<std::string> events;
+    // Per step, per piece: the solver's vertices, normals and centroid.
+    std::vector<std::vector<std::vector<b2Vec2>>> solverShapes;
+    std::vector<std::string> found;  // per step: which points between centre points a query finds
+    float mass = 0, inertia = 0;
+    Vector2 centre{0, 0};
+  };
+  auto centreLine = [](int n) {
+    std::vector<Vector2> c;
+    for (int i = 0; i < n; i++) c.push_back({-3 + 0.1f * i, i < 45 ? 0.0f : 0.12f * std::sin(0.35f * (i - 45))});
+    return c;
+  };
+  auto run = [&](bool anew, bool kinematic) {
+    Runtime::Get().Reset();
+    Run out;
+    auto same = std::make_shared<PhysicsMaterial2D>(0.6f, 0.1f);
+    auto twin = std::make_shared<PhysicsMaterial2D>(0.6f, 0.1f);
+    GameObject* stroke = GameObject::Create("Stroke");
+    stroke->tag = "Line";
+    stroke->layer = 9;
+    auto* body = kinematic ? stroke->AddComponent<Rigidbody2D>() : nullptr;
+    if (body) body->bodyType = RigidbodyType2D::Kinematic;
+    auto* path = stroke->AddComponent<PolygonCollider2D>();
+    path->sharedMaterial = Asset<PhysicsMaterial2D>{same, ""};
+    path->SetPath(0, BandOutline(centreLine(14), 0.2f, 0.16f));
+    auto* strokeLog = stroke->AddComponent<ContactLog>();
+    GameObject* crate = Box({-2.2f, 0.3f}, {0.3f, 0.3f}, RigidbodyType2D::Dynamic, "Crate");
+    GameObject* pen = Ball({0.4f, 0.05f}, 0.15f, "Pen");
+    pen->GetComponent<Rigidbody2D>()->gravityScale = 0;
+    pen->GetComponent<Collider2D>()->isTrigger = true;
+    int step = 0, points = 14;
+    size_t hits = 0, triggers = 0;
+    auto record = [&] {
+      for (; hits < strokeLog->collisions.size(); hits++)
+        out.events.push_back(std::to_string(step) + " hit " + strokeLog->collisions[hits].tag);
+      for (; triggers < strokeLog->triggers.size(); triggers++)
+        out.events.push_back(std::to_string(step) + " trigger " + strokeLog->triggers[triggers]);
+      std::vector<std::vector<b2Vec2>> shapes;
+      for (b2Fixture* f : path->fixtures()) {
+        auto* poly = static_cast<b2PolygonShape*>(f->GetShape());
+        shapes.emplace_back(poly->m_vertices, poly->m_vertices + poly->m_count);
+        shapes.back().insert(shapes.back().end(), poly->m_normals, poly->m_normals + poly->m_count);
+        shapes.back().push_back(poly->m_centroid);
+      }
+      out.solverShapes.push_back(std::move(shapes));
+      std::string found;
+      const auto c = centreLine(points);
+      for (size_t i = 0; i + 1 < c.size(); i++)
+        found += Physics2D::OverlapPoint((c[i] + c[i + 1]) * 0.5f, 1 << 9) == path ? '1' : '0';
+      out.found.push_back(found);
+    };
+    for (; step < 40; step++) {  // the crate settles on the stroke
+      Frames(1);
+      record();
+    }
+    for (; points < 60; step++) {
+      points++;
+      if (anew) path->sharedMaterial = Asset<PhysicsMaterial2D>{points % 2 ? twin : same, ""};
+      std::vector<b2Fixture*> before = path->fixtures();
+      path->SetPath(0, BandOutline(centreLine(points), 0.2f, 0.16f));
+      Frames(1);
+      record();
+      if (!anew) {
+        // The older pieces, at the back of the list, are the same solver shapes as before.
+        const auto& now = path->fixtures();
+        size_t same = 0, paired = std::min(before.size(), now.size());
+        while (same < paired && now[now.size() - 1 - same] == before[before.size() - 1 - same]) same++;
+        EXPECT_EQ(same, paired) << "point " << points;
+      }
+    }
+    // The stroke away from under the crate for one step and back: as when shapes are made anew, the
+    // pair parts only when it stays apart for a few steps.
+    const auto full = BandOutline(centreLine(60), 0.2f, 0.16f);
+    auto lowered = full;
+    for (Vector2& v : lowered) v.y -= 0.6f;
+    for (bool away : {true, false}) {
+      if (anew) path->sharedMaterial = Asset<PhysicsMaterial2D>{step % 2 ? twin : same, ""};
+      path->SetPath(0, away ? lowered : full);
+      Frames(1);
+      record();
+      step++;
+    }
+    // Lifted off and put back: a new enter.
+    crate->transform().SetPosition(Vector3(-2.2f, 3, 0));
+    Frames(5);
+    crate->transform().SetPosition(Vector3(-2.2f, 0.3f, 0));
+    crate->GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+    for (int i = 0; i < 20; i++, step++) {
+      Frames(1);
+      record();
+    }
+    if (body) {
+      body->useAutoMass = true;
+      body->bodyType = RigidbodyType2D::Dynamic;
+      out.mass = body->mass;
+      out.centre = body->centerOfMass();
+      out.inertia = body->body()->GetInertia();
+    }
+    return out;
+  };
+  for (bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "a kinematic stroke" : "a body-less stroke");
+    Run kept = run(false, kinematic), remade = run(true, kinematic);
+    EXPECT_EQ(kept.events, remade.events);
+    std::vector<std::string> kinds;
+    for (const auto& e : kept.events) kinds.push_back(e.substr(e.find(' ') + 1));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"hit Crate", "trigger Pen", "hit Crate"})) << "each pair entered once";
+    EXPECT_EQ(kept.found, remade.found);
+    EXPECT_EQ(kept.found.back(), std::string(59, '1'));
+    ASSERT_EQ(kept.solverShapes.size(), remade.solverShapes.size());
+    for (size_t i = 0; i < kept.solverShapes.size(); i++) {
+      ASSERT_EQ(kept.solverShapes[i].size(), remade.solverShapes[i].size()) << "step " << i;
+      for (size_t k = 0; k < kept.solverShapes[i].size(); k++) {
+        const auto& a = kept.solverShapes[i][k];
+        const auto& b = remade.solverShapes[i][k];
+        ASSERT_EQ(a.size(), b.size()) << "step " << i << ", piece " << k;
+        for (size_t v = 0; v < a.size(); v++) ASSERT_TRUE(a[v] == b[v]) << "step " << i << ", piece " << k;
+      }
+    }
+    EXPECT_EQ(kept.mass, remade.mass);
+    EXPECT_EQ(kept.centre, remade.centre);
+    EXPECT_FLOAT_EQ(kept.inertia, remade.inertia);
   }
 }
 

@@ -1,4 +1,5 @@
 // Convex decomposition of collider paths, and what the solver makes of the pieces.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,30 +40,6 @@ void ExpectValid(const std::vector<Piece>& pieces) {
       EXPECT_GE(glm::length(b - a), decompose::kMinVertexGap);
     }
   }
-}
-
-// The outline of a stroke: left edge from the tip back to the start, then the right edge forward.
-std::vector<Vector2> BandOutline(const std::vector<Vector2>& c, float startWidth, float endWidth) {
-  size_t n = c.size();
-  std::vector<Vector2> left(n), right(n);
-  Vector2 normal(0, 0);
-  for (size_t i = 0; i < n; i++) {
-    float h;
-    if (i + 1 < n) {
-      float th = std::atan2(c[i + 1].y - c[i].y, c[i + 1].x - c[i].x) - 1.5707964f;
-      normal = Vector2(std::cos(th), std::sin(th));
-      float t = std::clamp(static_cast<float>(i) / n, 0.0f, 1.0f);
-      h = (startWidth + (endWidth - startWidth) * t) * 0.5f;
-    } else {
-      h = endWidth * 0.5f;
-    }
-    right[i] = c[i] + normal * h;
-    left[i] = c[i] - normal * h;
-  }
-  std::vector<Vector2> out;
-  for (size_t i = n; i-- > 0;) out.push_back(left[i]);
-  for (size_t i = 0; i < n; i++) out.push_back(right[i]);
-  return out;
 }
 
 float Winding(const std::vector<Vector2>& poly, Vector2 q) {
@@ -114,6 +91,73 @@ TEST(Decompose, SimpleCases) {
   EXPECT_FALSE(Covered(l, {1.5f, 1.5f}, 0));
 }
 
+// The solver's polygon set-up (it stops the process on a polygon it refuses).
+b2PolygonShape SolverSet(const Piece& p) {
+  std::vector<b2Vec2> v;
+  for (Vector2 q : p) v.emplace_back(q.x, q.y);
+  b2PolygonShape shape;
+  shape.Set(v.data(), static_cast<int32>(v.size()));
+  return shape;
+}
+
+// What the solver makes of a piece it takes is what the check worked out for it.
+void ExpectSolverPolygon(const Piece& p) {
+  decompose::SolverPolygon polygon;
+  ASSERT_TRUE(decompose::SolverAccepts(p, &polygon));
+  const b2PolygonShape shape = SolverSet(p);
+  ASSERT_EQ(polygon.count, shape.m_count);
+  for (int i = 0; i < shape.m_count; i++) {
+    EXPECT_EQ(polygon.vertices[i], Vector2(shape.m_vertices[i].x, shape.m_vertices[i].y));
+    EXPECT_EQ(polygon.normals[i], Vector2(shape.m_normals[i].x, shape.m_normals[i].y));
+  }
+  EXPECT_EQ(polygon.centroid, Vector2(shape.m_centroid.x, shape.m_centroid.y));
+}
+
+// A band piece of a stroke drawn in long straight jumps: in single precision one of its vertices
+// lies exactly on the line through two others, which sends the solver's hull round in circles.
+const Piece kWrapsInCircles = {{-0.13615945f, -5.81360722f}, {0.0575144887f, -5.84179401f},
+                               {1.20684385f, 2.07521582f},   {1.47099304f, 3.89517474f},
+                               {1.28438759f, 3.92233253f},   {1.01882458f, 2.10257959f},
+                               {0.441332519f, -1.85551393f}};
+
+TEST(Decompose, SolverChecksAgreeWithTheSolver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    Piece piece;
+    const char* refusal;  // the solver's failed check; none when it takes the piece
+  };
+  for (const Case& c : std::vector<Case>{
+           {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, nullptr},
+           {"octagon", {{2, 0}, {1.4f, 1.4f}, {0, 2}, {-1.4f, 1.4f}, {-2, 0}, {-1.4f, -1.4f}, {0, -2}, {1.4f, -1.4f}},
+            nullptr},
+           {"clockwise triangle", {{0, 0}, {0, 1}, {1, 0}}, nullptr},
+           {"hull in circles", kWrapsInCircles, "m < 8"},
+           {"collinear", {{0, 0}, {1, 1}, {2, 2}}, "Assertion .false"},
+           {"welded into one point", {{0, 0}, {0.001f, 0}, {0, 0.001f}, {0.001f, 0.001f}}, "Assertion .false"},
+           {"sliver below the area epsilon", {{0, 0}, {1, 0}, {0.5f, 2e-7f}}, "ComputeCentroid.*area > "},
+           {"nine vertices", {{0, 0}, {1, 0}, {2, 0.1f}, {3, 0.3f}, {3, 1}, {2, 1.5f}, {1, 1.6f}, {0, 1.5f}, {-1, 1}},
+            "count <= 8"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decompose::SolverAccepts(c.piece), c.refusal == nullptr);
+    if (c.refusal) EXPECT_DEATH(SolverSet(c.piece), c.refusal);
+    else ExpectSolverPolygon(c.piece);
+  }
+}
+
+// A candidate piece the solver would refuse loses the vertices that read as flat to it, or is
+// dropped when that would cut off more than a sliver.
+TEST(Decompose, PiecesTheSolverWouldRefuseAreMendedOrDropped) {
+  Piece mended = kWrapsInCircles;
+  ASSERT_TRUE(decompose::MakeValidPiece(mended));
+  EXPECT_TRUE(decompose::SolverAccepts(mended));
+  EXPECT_LT(mended.size(), kWrapsInCircles.size());
+  EXPECT_NEAR(decompose::SignedArea(mended), decompose::SignedArea(kWrapsInCircles), 1e-6f);
+  SolverSet(mended);
+  Piece sliver = {{0, 0}, {1, 0}, {0.5f, 2e-7f}};
+  EXPECT_FALSE(decompose::MakeValidPiece(sliver));
+}
+
 class DecomposeWorldTest : public testsupport::RuntimeTest {};
 
 TEST_F(DecomposeWorldTest, UShapedPolygonHoldsABall) {
@@ -155,6 +199,12 @@ TEST_F(DecomposeWorldTest, RandomBandsGiveValidPiecesThatCoverTheBand) {
     std::vector<Vector2> outline = BandOutline(centre, w0, w1);
     auto pieces = decompose::DecomposePath(outline);
     ExpectValid(pieces);
+    for (const Piece& p : pieces) {
+      Piece again = p;
+      ASSERT_TRUE(decompose::MakeValidPiece(again));
+      ASSERT_EQ(again, p) << "a valid piece is left as it is";
+      ExpectSolverPolygon(p);
+    }
     // The solver takes every piece (it would abort the test otherwise).
     GameObject* go = GameObject::Create("Band");
     go->AddComponent<PolygonCollider2D>()->SetPath(0, outline);

@@ -1,5 +1,7 @@
 #pragma once
 // Small builders for physics scenes in tests.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,30 @@ inline GameObject* Ball(Vector2 pos, float radius, const std::string& tag = "Unt
   go->AddComponent<CircleCollider2D>()->radius = radius;
   go->AddComponent<Rigidbody2D>();
   return go;
+}
+
+// The outline of a stroke: left edge from the tip back to the start, then the right edge forward.
+inline std::vector<Vector2> BandOutline(const std::vector<Vector2>& c, float startWidth, float endWidth) {
+  size_t n = c.size();
+  std::vector<Vector2> left(n), right(n);
+  Vector2 normal(0, 0);
+  for (size_t i = 0; i < n; i++) {
+    float h;
+    if (i + 1 < n) {
+      float th = std::atan2(c[i + 1].y - c[i].y, c[i + 1].x - c[i].x) - 1.5707964f;
+      normal = Vector2(std::cos(th), std::sin(th));
+      float t = std::clamp(static_cast<float>(i) / n, 0.0f, 1.0f);
+      h = (startWidth + (endWidth - startWidth) * t) * 0.5f;
+    } else {
+      h = endWidth * 0.5f;
+    }
+    right[i] = c[i] + normal * h;
+    left[i] = c[i] - normal * h;
+  }
+  std::vector<Vector2> out;
+  for (size_t i = n; i-- > 0;) out.push_back(left[i]);
+  for (size_t i = 0; i < n; i++) out.push_back(right[i]);
+  return out;
 }
 
 inline Vector2 Pos(GameObject* go) { return Vector2(go->transform().position()); }
