@@ -83,17 +83,27 @@ bool LockDataFolder(const std::filesystem::path& folder) {
   }
   std::filesystem::path file = folder / "inkbike.lock";
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  bool heldByAnother = false;
   if (fd < 0) {
     why = Str("cannot open ", file.string(), ": ", std::strerror(errno));
   } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = errno == EWOULDBLOCK ? std::string("another inkbike is using it")
-                               : Str("cannot lock ", file.string(), ": ", std::strerror(errno));
+    heldByAnother = errno == EWOULDBLOCK;
+    why = heldByAnother ? std::string("another inkbike is using it")
+                        : Str("cannot lock ", file.string(), ": ", std::strerror(errno));
     ::close(fd);
     fd = -1;
   }
   if (fd < 0) {
-    if (l.warned.insert(folder).second)
-      LogWarning(Str("Data folder ", folder.string(), ": ", why, "; this run saves nothing there"));
+    // Another run's folder is that run's to save; one this run cannot lock for any other reason
+    // (not writable, no locks) loses whatever the player does, as a store that cannot be written.
+    if (l.warned.insert(folder).second) {
+      const std::string line = Str("Data folder ", folder.string(), ": ", why, "; this run saves nothing there");
+      if (heldByAnother) {
+        LogWarning(line);
+      } else {
+        LogError(line);
+      }
+    }
     return false;
   }
   l.fd = fd;

@@ -394,28 +394,46 @@ TEST_F(StoreTest, StoresFollowADataFolderChange) {
   EXPECT_EQ(PlayerPrefs::GetString("who"), "first");
 }
 
-// A data folder that cannot be made (a file in its place) is a store that cannot be written: one
-// error naming it, whatever is changed, and nothing written anywhere.
-TEST_F(StoreTest, ADataFolderThatCannotBeCreatedIsOneError) {
+// A data folder that cannot be made (a file in its place) or not written in (its lock file cannot be
+// made: a folder holds the name, which refuses even a run with every permission) is a store that
+// cannot be written: one error naming it, whatever is changed, and nothing written anywhere.
+TEST_F(StoreTest, ADataFolderThatCannotBeCreatedOrWrittenIsOneError) {
+  struct Case {
+    const char* what;
+    fs::path folder;
+    std::string error;
+  };
   const fs::path file = dir_ / "not-a-folder";
+  const fs::path unwritable = dir_ / "unwritable";
+  const Case cases[] = {
+      {"a file in its place", file, "cannot create data folder " + file.string()},
+      {"no lock file can be made in it", unwritable, "Data folder " + unwritable.string() + ": cannot open"},
+  };
   ASSERT_TRUE(WriteFileAtomic(file, "a file"));
-  Options().dataDir = file;
-  {
-    LogCapture log;
-    PlayerPrefs::SetInt("level", 3);
-    ObscuredPrefs::SetString("record", "progress");
-    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3) << "changes stay visible in memory";
-    EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_FALSE(ObscuredPrefs::Save());
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, "cannot create data folder " + file.string()), 1);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  fs::create_directories(unwritable / "inkbike.lock");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options().dataDir = c.folder;
+    PlayerPrefs::Reload();
+    ObscuredPrefs::Reload();
+    {
+      LogCapture log;
+      PlayerPrefs::SetInt("level", 3);
+      ObscuredPrefs::SetString("record", "progress");
+      EXPECT_EQ(PlayerPrefs::GetInt("level"), 3) << "changes stay visible in memory";
+      EXPECT_FALSE(PlayerPrefs::Save());
+      EXPECT_FALSE(ObscuredPrefs::Save());
+      EXPECT_EQ(log.Count(LogLevel::Error), 1);
+      EXPECT_EQ(log.Count(LogLevel::Error, c.error), 1);
+      EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    Options().dataDir = dir_;
+    PlayerPrefs::Reload();
+    ObscuredPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
   }
   EXPECT_EQ(Read(file), "a file");
-  Options().dataDir = dir_;
-  PlayerPrefs::Reload();
-  ObscuredPrefs::Reload();
-  EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(unwritable), fs::directory_iterator()), 1) << "nothing written";
 }
 
 // ---- Scrambled values in memory and in records
