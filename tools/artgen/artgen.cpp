@@ -164,7 +164,9 @@ int Compare(const fs::path& a, const fs::path& b) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--compare") return Compare(argv[2], argv[3]);
-  if (argc != 2 && argc != 3) {
+  // A folder named like an option (--help) is a mistyped option, not a place to write every texture.
+  const bool optionWord = argc > 1 && (argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-'));
+  if ((argc != 2 && argc != 3) || optionWord) {
     std::fprintf(stderr, "usage: artgen OUT_DIR [CONTENT_DIR] | artgen --compare DIR_A DIR_B\n");
     return 2;
   }

@@ -387,7 +387,8 @@ constexpr double kEngineShareAbove200 = 0.5;
 
 int main(int argc, char** argv) {
   bool report = argc == 3 && std::string(argv[1]) == "--report";
-  if (argc != 2 && !report) {
+  // A folder named like an option (--help, a lone --report) is a mistyped option, not a place to write.
+  if ((argc != 2 && !report) || argv[argc - 1][0] == '-') {
     std::fprintf(stderr, "usage: soundgen [--report] OUTPUT_DIR\n");
     return 2;
   }
