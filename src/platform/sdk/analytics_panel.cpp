@@ -41,7 +41,7 @@ class PanelModule : public Module {
   }
 
   void DrawPanel(DrawList& list) {
-    if (!shown || !Renderer::Get().isWindow()) return;
+    if (!shown) return;
     std::vector<std::string> lines = Lines();
     int size = std::max(11, Renderer::Get().height() / 64);
     float pad = static_cast<float>(size) * 0.6f;
