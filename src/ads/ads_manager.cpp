@@ -5,6 +5,7 @@
 #include "analytics/base_tracking.h"
 #include "core/game_manager.h"
 #include "core/utility_game.h"
+#include "core/wrap32.h"
 #include "platform/device/toast.h"
 #include "platform/runtime/codecs.h"
 #include "platform/runtime/log.h"
@@ -135,7 +136,7 @@ bool AdsManager::ShowInterstitialAds(const std::string& location, const std::str
   auto request = std::make_shared<Request>();
   request->finish = [location, buttonName, invoke] {
     AdsCheck(OstrelEventName::AD_INTERSTITIAL_SUCCESS, location, buttonName);
-    if (DataCreatePlayer* r = Record()) r->SetInterstititialAdsCount(r->interstitialAds + 1);
+    if (DataCreatePlayer* r = Record()) r->SetInterstititialAdsCount(Add32(r->interstitialAds, 1));
     if (invoke) invoke();
   };
   request->failed = [location, buttonName, invoke] {
@@ -194,7 +195,7 @@ void AdsManager::ShowRewardVideo(const std::string& location, const std::string&
   engine::Ref<AdsManager> self(this);
   request->finish = [self, location, buttonName, finishVideo] {
     if (finishVideo) finishVideo();
-    if (DataCreatePlayer* r = Record()) r->SetNumberAds(r->numberAds + 1);
+    if (DataCreatePlayer* r = Record()) r->SetNumberAds(Add32(r->numberAds, 1));
     if (AdsManager* m = self.Get()) {
       m->TrackingTotalAds();
       m->CanWatchInterstitialAds = false;
@@ -235,8 +236,10 @@ void AdsManager::TrackingTotalAds() {
   DataCreatePlayer* r = Record();
   FirebaseTrackingBase* f = Firebase();
   if (!r || !f) return;
-  if (r->interstitialAds + r->numberAds == 10) f->AdsComplete10();
-  if (r->interstitialAds + r->numberAds == 20) f->AdsComplete20();
+  // The stored counts can be anything; their sum wraps as they do.
+  const int32_t total = Add32(r->interstitialAds, r->numberAds);
+  if (total == 10) f->AdsComplete10();
+  if (total == 20) f->AdsComplete20();
 }
 
 // ---- Toast

@@ -7,6 +7,7 @@
 #include "analytics/base_tracking.h"
 #include "core/extensions.h"
 #include "core/number_format.h"
+#include "core/wrap32.h"
 #include "platform/runtime/text.h"
 #include "platform/sdk/attribution_settings.h"
 #include "platform/store/prefs.h"
@@ -43,9 +44,6 @@ std::string Lower(std::string s) {
 }
 
 std::string S(std::string_view v) { return std::string(v); }
-
-// The counters are 32-bit and wrap at the ends of their range (a stored count can be anything).
-int32_t Plus32(int32_t v, int32_t d) { return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d)); }
 
 void AppendCustom(std::vector<Parameter>& args, const FirebaseTrackingBase::CustomParams* custom) {
   if (!custom) return;
@@ -117,9 +115,9 @@ void FirebaseTrackingBase::EventLevelCheck(std::string_view paramName, int32_t l
   const std::string key = CountLevelKey(levelID);
   int32_t c = engine::PlayerPrefs::GetInt(key, 0);
   if (paramName == OstrelEventName::LEVEL_START) {
-    c = Plus32(c, 1);
+    c = Add32(c, 1);
     engine::PlayerPrefs::SetInt(key, c);
-    int32_t g = Plus32(engine::PlayerPrefs::GetInt(kCountNumberLevel, 0), 1);
+    int32_t g = Add32(engine::PlayerPrefs::GetInt(kCountNumberLevel, 0), 1);
     engine::PlayerPrefs::SetInt(kCountNumberLevel, g);
     current_level_time = DateTime::Now();
     SetProperty_GameCount(g);
@@ -130,7 +128,7 @@ void FirebaseTrackingBase::EventLevelCheck(std::string_view paramName, int32_t l
     TrackingAdjust(LevelPassedKey());
   }
   LogEvent(S(paramName), {Parameter(OstrelParamNames::LEVEL_ID, FormatText00(int64_t{levelID})),
-                          Parameter(OstrelParamNames::LEVEL_RETRY, FormatText00(int64_t{Plus32(c, -1)}))});
+                          Parameter(OstrelParamNames::LEVEL_RETRY, FormatText00(int64_t{Add32(c, -1)}))});
 }
 
 void FirebaseTrackingBase::LevelFailedTrackKingAdjust(int32_t level) {

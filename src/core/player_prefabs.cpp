@@ -39,6 +39,11 @@ int64_t PlayerDataPrefabs::CURRENT_GOLD() {
   return static_cast<int64_t>(f);
 }
 void PlayerDataPrefabs::SetCURRENT_GOLD(int64_t v) { PlayerPrefs::SetFloat("CURRENT_GOLD", static_cast<float>(v)); }
+void PlayerDataPrefabs::AddCURRENT_GOLD(int64_t delta) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(CURRENT_GOLD(), delta, &sum)) sum = delta > 0 ? INT64_MAX : INT64_MIN;
+  SetCURRENT_GOLD(sum);
+}
 
 bool PlayerDataPrefabs::REDUCED_TIME() { return GetSwitch("REDUCED_TIME", false); }
 void PlayerDataPrefabs::SetREDUCED_TIME(bool v) { SetSwitch("REDUCED_TIME", v); }

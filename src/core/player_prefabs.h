@@ -14,6 +14,9 @@ class PlayerDataPrefabs {
   // Coins, stored as the nearest single-precision float: exact up to 2^24.
   static int64_t CURRENT_GOLD();
   static void SetCURRENT_GOLD(int64_t v);
+  // Adds `delta` coins (spends them when negative); a sum beyond the 64-bit range stays at its bound,
+  // as a balance stored past it reads.
+  static void AddCURRENT_GOLD(int64_t delta);
   // Switches stored as 1 or 0; true exactly when the stored integer is 1.
   static bool REDUCED_TIME();
   static void SetREDUCED_TIME(bool v);

@@ -1,6 +1,6 @@
 #include "model/base_level.h"
 
-#include "model/wrap32.h"
+#include "core/wrap32.h"
 #include "platform/runtime/codecs.h"
 
 ENGINE_DEFINE_COMPONENT(BaseLevel, engine::Component, _Level, _LevelMin, _LevelMax, _expCurrent, _expRequired)

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/type_resources.h"
-#include "model/wrap32.h"
+#include "core/wrap32.h"
 
 // The "update_resouce" analytics event of a change: category and item name are the kind's and the
 // id's member names (the id in decimal when no TypeResourcesValue has that number, for every kind),

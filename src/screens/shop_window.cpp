@@ -212,13 +212,13 @@ void ShopWindow::BuyCoin() {
   if (GameManager* m = GameManager::Instance())
     m->UpdateSelectedData(SkinItem::kShopGroup, GetTypeItemShopSelected(dataSkins[0]), nullptr);
   EventDispatcherExtension::PostEvent(this, EventID::BuySkin, item);
-  PlayerDataPrefabs::SetCURRENT_GOLD(PlayerDataPrefabs::CURRENT_GOLD() - priceValue);
+  PlayerDataPrefabs::AddCURRENT_GOLD(-int64_t{priceValue});
 }
 
 void ShopWindow::BuyAds() {
   screens::IScreenAds::Get().ShowRewardVideo(
       kAdLocation, "get_coin_reward",
-      [] { PlayerDataPrefabs::SetCURRENT_GOLD(PlayerDataPrefabs::CURRENT_GOLD() + kCoinsPerVideo); }, nullptr,
+      [] { PlayerDataPrefabs::AddCURRENT_GOLD(kCoinsPerVideo); }, nullptr,
       nullptr);
 }
 

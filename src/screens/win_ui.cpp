@@ -147,7 +147,7 @@ void WinUI::ActionAddGold(bool watchAds) {
   if (Arow) Tweens::Kill(Arow.Get());
   Stop = true;
   if (!watchAds) {
-    PlayerDataPrefabs::SetCURRENT_GOLD(PlayerDataPrefabs::CURRENT_GOLD() + goldReward);
+    PlayerDataPrefabs::AddCURRENT_GOLD(goldReward);
     Animate();
     return;
   }
@@ -163,7 +163,7 @@ void WinUI::ActionAddGold(bool watchAds) {
       [self] {
         engine::LogInfo("finish video");
         if (WinUI* w = self.Get()) {
-          PlayerDataPrefabs::SetCURRENT_GOLD(PlayerDataPrefabs::CURRENT_GOLD() + w->multipleGoldRewad);
+          PlayerDataPrefabs::AddCURRENT_GOLD(w->multipleGoldRewad);
           w->Animate();
         }
       },

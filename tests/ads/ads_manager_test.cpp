@@ -175,6 +175,25 @@ TEST_F(AdsManagerTest, MilestonesAndWhatACooldownDoesNotCount) {
     EXPECT_EQ(Record().interstitialAds, c.inter + (c.cooldown ? 0 : 1));
   }
 
+  // A stored record's counts can be anything (a hand-edited or damaged save): they wrap at the end
+  // of their 32-bit range, as do their sum's milestones.
+  const struct {
+    int inter, rewarded;
+    bool video;
+  } ends[] = {{INT32_MAX, 0, false}, {0, INT32_MAX, true}, {INT32_MAX, INT32_MAX, false}, {INT32_MAX, INT32_MAX, true}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(testing::Message() << e.inter << "+" << e.rewarded << (e.video ? " video" : " interstitial"));
+    Restart();
+    StartAds();
+    Record().interstitialAds = e.inter;
+    Record().numberAds = e.rewarded;
+    if (e.video) Api()->ShowRewardVideo("Game_Play_UI", "Skip_Level_Btn", nullptr, nullptr, nullptr);
+    else Api()->ShowInterstitialAds("Lose_Panel", "Retry", nullptr);
+    UntilSettled();
+    EXPECT_EQ(Record().interstitialAds, e.video ? e.inter : (e.inter == INT32_MAX ? INT32_MIN : e.inter + 1));
+    EXPECT_EQ(Record().numberAds, !e.video ? e.rewarded : (e.rewarded == INT32_MAX ? INT32_MIN : e.rewarded + 1));
+  }
+
   Restart();
   StartAds();
   Record().numberAds = 9;

@@ -6,6 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/transform.h"
+#include "platform/store/prefs.h"
 #include "platform/store/scrambled_store.h"
 #include "level/game_play_manager.h"
 #include "level/level_controller.h"
@@ -229,6 +230,11 @@ TEST_F(ShopTest, TheBuyButtonsGoThroughTheirButtonsAndTheCoinLabelFollowsTheBala
   shop->buyCoinBtn->Press();
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), 50);
   EXPECT_EQ(record->inventoryNew.skinBought.size(), 2u);
+
+  engine::PlayerPrefs::SetFloat("CURRENT_GOLD", 1e30f);  // read as the 64-bit bound
+  ads.video = VideoOutcome::Finish;
+  shop->buyAdsBtn->Press();
+  EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), INT64_MAX) << "the video's coins keep the bound";
 }
 
 // The shop in a scene with the level flow: a camera, the current level's camera pose, the bike's

@@ -1,6 +1,7 @@
 // The win window over the game scene: the multiplier bands under the arrow, the rewards, the coin
 // flight and the continue into the preloaded next level, with or without an interstitial.
 #include "platform/runtime/transform.h"
+#include "platform/store/prefs.h"
 #include "screens_fixture.h"
 
 using namespace screenstest;
@@ -93,6 +94,20 @@ TEST_F(WinWindow, TheMultipliedRewardIsPaidAfterAFinishedVideo) {
   EXPECT_EQ(ads.Requests(), std::vector<std::string>{"video Win_Panel Multipleti_Gold_Reward_Btn"});
   EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), 75);
   EXPECT_EQ(FlyingCoins(), WinUI::kCoinsPerFlight);
+}
+
+// A stored balance past the 64-bit range (a hand-edited or damaged store) reads as the bound; a
+// reward on top keeps it there, whichever button pays it.
+TEST_F(WinWindow, ARewardOnABalanceAtTheBoundKeepsTheBound) {
+  for (bool video : {false, true}) {
+    SCOPED_TRACE(video ? "the multiplier" : "continue");
+    engine::PlayerPrefs::SetFloat("CURRENT_GOLD", 1e30f);
+    WinLevel(0);
+    Seconds(2.1f);
+    Tap(video ? Win()->multipletiGoldRewardBtn.Get() : Win()->tapToContinueBtn.Get());
+    EXPECT_EQ(PlayerDataPrefabs::CURRENT_GOLD(), INT64_MAX);
+    Seconds(5);
+  }
 }
 
 TEST_F(WinWindow, TheInterstitialComesWhenTheLastPressWasNotTheMultiplierFromTheSecondWinOn) {

@@ -184,7 +184,7 @@ const char* FetchTaskStateName(FetchTaskState s) {
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
   const Json& script = SdkScript::Service(kService);
-  std::string name = script.value("dependencyStatus", std::string("Available"));
+  std::string name = SdkScript::Text(kService, "dependencyStatus", "Available");
   std::optional<DependencyStatus> status = DependencyStatusFromName(name);
   if (!status) {
     LogWarning("[Analytics stand-in] unknown \"dependencyStatus\" \"" + name + "\"; UnavailableOther is used");
@@ -248,8 +248,7 @@ void AnalyticsSdk::SetUserId(const std::string& userId) {
 }
 
 void AnalyticsSdk::GetInstallationsTokenAsync(bool, std::function<void(std::string)> done) {
-  const Json& script = SdkScript::Service(kService);
-  std::string token = script.value("installationsToken", std::string());
+  std::string token = SdkScript::Text(kService, "installationsToken", "");
   if (token.empty()) token = "local-installation-token";
   {
     State& s = S();
@@ -354,7 +353,7 @@ void RemoteConfig::SetDefaultsAsync(const std::vector<std::pair<std::string, Con
 
 void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(FetchTaskState)> done) {
   const Json& script = SdkScript::Service(kService);
-  std::string outcome = script.value("fetch", std::string("success"));
+  std::string outcome = SdkScript::Text(kService, "fetch", "success");
   static const std::set<std::string> known = {"success", "failure", "throttled", "pending", "invalid", "cancelled"};
   if (!known.count(outcome)) {
     LogWarning("[Analytics stand-in] unknown \"fetch\" outcome \"" + outcome + "\"; failure is used");

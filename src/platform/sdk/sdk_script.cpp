@@ -25,7 +25,7 @@ struct ScriptState {
   std::mutex mutex;
   std::optional<Json> script;
   bool overridden = false;
-  std::set<std::string> badModesLogged;  // per script: a bad "callbacks" text is logged once
+  std::set<std::string> badValuesLogged;  // per script: a value of the wrong type is logged once
 };
 ScriptState& S() {
   static ScriptState s;
@@ -45,7 +45,7 @@ const Json& LoadedLocked(ScriptState& s) {
       }
     }
     s.script = std::move(j);
-    s.badModesLogged.clear();
+    s.badValuesLogged.clear();
   }
   return *s.script;
 }
@@ -65,7 +65,7 @@ CallbackMode ModeLocked(ScriptState& s, std::string_view service) {
     auto it = owner.find("callbacks");
     if (it == owner.end()) return std::nullopt;
     if (auto m = ParseMode(*it)) return m;
-    if (s.badModesLogged.insert(where).second)
+    if (s.badValuesLogged.insert(where).second)
       LogWarning("SDK script: \"callbacks\" of " + where + " is not \"main\", \"worker\" or \"manual\"; main is used");
     return CallbackMode::Main;
   };
@@ -75,6 +75,23 @@ CallbackMode ModeLocked(ScriptState& s, std::string_view service) {
       if (auto m = pick(*it, "\"" + std::string(service) + "\"")) return *m;
   }
   return pick(all, "the script").value_or(CallbackMode::Main);
+}
+
+// The value of `key` in the object of `service` when `fits` it, else nullptr; a value there of
+// another type is logged once per script.
+template <class Fits>
+const Json* TypedValue(const std::string& service, const std::string& key, Fits fits, const char* want) {
+  ScriptState& s = S();
+  std::lock_guard lock(s.mutex);
+  const Json& all = LoadedLocked(s);
+  auto owner = all.find(service);
+  if (owner == all.end() || !owner->is_object()) return nullptr;
+  auto it = owner->find(key);
+  if (it == owner->end()) return nullptr;
+  if (fits(*it)) return &*it;
+  if (s.badValuesLogged.insert("\"" + service + "\"." + key).second)
+    LogWarning("SDK script: \"" + key + "\" of \"" + service + "\" should be " + want + "; its default is used");
+  return nullptr;
 }
 
 thread_local bool t_onWorker = false;
@@ -252,12 +269,22 @@ const Json& SdkScript::Service(const std::string& name) {
   return it != all.end() && it->is_object() ? *it : empty;
 }
 
+std::string SdkScript::Text(const std::string& service, const std::string& key, const std::string& fallback) {
+  const Json* v = TypedValue(service, key, [](const Json& j) { return j.is_string(); }, "a text");
+  return v ? v->get<std::string>() : fallback;
+}
+
+bool SdkScript::Flag(const std::string& service, const std::string& key, bool fallback) {
+  const Json* v = TypedValue(service, key, [](const Json& j) { return j.is_boolean(); }, "true or false");
+  return v ? v->get<bool>() : fallback;
+}
+
 void SdkScript::Set(const Json& script) {
   ScriptState& s = S();
   std::lock_guard lock(s.mutex);
   s.script = script.is_object() ? script : Json::object();
   s.overridden = true;
-  s.badModesLogged.clear();
+  s.badValuesLogged.clear();
 }
 
 void SdkScript::Reload() {

@@ -30,6 +30,10 @@ class SdkScript {
   // The object of one service; an empty object when the script or the service is absent. The
   // reference stays valid until the next Set or Reload (main thread only).
   static const Json& Service(const std::string& name);
+  // A text or a flag of one service's object: `fallback` when the key is absent, and also when it
+  // holds a value of another type (logged once per script and key). Main thread.
+  static std::string Text(const std::string& service, const std::string& key, const std::string& fallback);
+  static bool Flag(const std::string& service, const std::string& key, bool fallback);
   // Replaces the script (tests); Reload() goes back to the file.
   static void Set(const Json& script);
   static void Reload();

@@ -38,7 +38,7 @@ const bool kRegistered = (S(), true);
 
 bool SocialSdk::IsInitialized() {
   SocialState& s = S();
-  if (!s.initialized) s.initialized = SdkScript::Service("social").value("initialized", false);
+  if (!s.initialized) s.initialized = SdkScript::Flag("social", "initialized", false);
   return *s.initialized;
 }
 
@@ -46,7 +46,7 @@ void SocialSdk::Init(std::function<void()> initCallback, std::function<void(bool
   SocialState& s = S();
   ++s.inits;
   s.onHide = std::move(onHideUnity);
-  bool succeeds = SdkScript::Service("social").value("initSucceeds", true);
+  bool succeeds = SdkScript::Flag("social", "initSucceeds", true);
   SdkCallbacks::Post([succeeds, cb = std::move(initCallback)] {
     S().initialized = succeeds;
     if (cb) cb();

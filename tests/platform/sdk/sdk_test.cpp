@@ -11,6 +11,7 @@
 
 #include "platform/runtime/app_options.h"
 #include "platform/runtime/log.h"
+#include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/consent_platform.h"
 #include "platform/sdk/sdk_script.h"
 #include "platform/sdk/social_sdk.h"
@@ -77,6 +78,48 @@ TEST_F(SdkTest, AnswersArriveNextFrameOrWhenReleased) {
   EXPECT_EQ(SdkCallbacks::ReleaseManual(), 1);
   EXPECT_EQ(error, "");
   EXPECT_EQ(ConsentPlatform::Status(), ConsentStatus::Required);
+}
+
+// A script value of another type than the stand-in reads (a hand-edited script) is its default, with
+// one warning; it never throws out of the call.
+TEST_F(SdkTest, ScriptValuesOfAnotherTypeAreTheirDefaults) {
+  for (const char* value : {"5", "null", "[1]", "{}", "\"yes\"", "true"}) {
+    SCOPED_TRACE(value);
+    const std::string v = value;
+    const std::string text = R"({"social":{"initialized":)" + v + R"(,"initSucceeds":)" + v +
+                             R"(},"analytics":{"dependencyStatus":)" + v + R"(,"installationsToken":)" + v +
+                             R"(,"fetch":)" + v + R"(,"remote":{"k":"fetched"}}})";
+    Runtime::Get().Reset();
+    LogCapture log;
+    SdkScript::Set(Json::parse(text));
+    const bool isFlag = v == "true", isText = v == "\"yes\"";
+    EXPECT_EQ(SocialSdk::IsInitialized(), isFlag);
+    bool inited = false;
+    SocialSdk::Init([&] { inited = true; }, nullptr);
+    std::optional<DependencyStatus> status;
+    AnalyticsSdk::CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+    std::string token;
+    AnalyticsSdk::GetInstallationsTokenAsync(false, [&](std::string t) { token = t; });
+    std::optional<FetchTaskState> fetched;
+    RemoteConfig::FetchAsync(0, [&](FetchTaskState t) { fetched = t; });
+    Frames(2);
+    EXPECT_TRUE(inited);
+    EXPECT_TRUE(SocialSdk::IsInitialized()) << "initSucceeds is true by default and as a flag";
+    if (isText) {
+      EXPECT_EQ(status, DependencyStatus::UnavailableOther) << "an unknown status name";
+      EXPECT_EQ(token, "yes");
+      EXPECT_EQ(fetched, FetchTaskState::Faulted) << "an unknown outcome is a failure";
+    } else {
+      EXPECT_EQ(status, DependencyStatus::Available);
+      EXPECT_EQ(token, "local-installation-token");
+      EXPECT_EQ(fetched, FetchTaskState::Completed);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    if (!isFlag && !isText) {
+      EXPECT_TRUE(log.Contains(R"("fetch" of "analytics" should be a text)"));
+      EXPECT_TRUE(log.Contains(R"("initialized" of "social" should be true or false)"));
+    }
+  }
 }
 
 // The consent platform answers under its own service name: its "callbacks" mode holds for every one
