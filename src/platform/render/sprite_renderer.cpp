@@ -19,8 +19,9 @@ void SpriteRenderer::Render(const RenderView& view, DrawList& list) {
   Vector2 size = s->worldSize();
   float x0 = -s->pivot.x * size.x, x1 = x0 + size.x;
   float y0 = -s->pivot.y * size.y, y1 = y0 + size.y;
-  float u0 = s->rect.x / tex.width(), u1 = (s->rect.x + s->rect.width) / tex.width();
-  float vTop = s->rect.y / tex.height(), vBottom = (s->rect.y + s->rect.height) / tex.height();
+  const Vector2 topLeft = s->uvTopLeft(), bottomRight = s->uvBottomRight();
+  float u0 = topLeft.x, u1 = bottomRight.x;
+  float vTop = topLeft.y, vBottom = bottomRight.y;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(vTop, vBottom);
   Matrix4 m = transform().localToWorldMatrix();

@@ -80,6 +80,16 @@ std::shared_ptr<Texture> Texture::FromPng(const std::string& bytes, const std::s
   return tex;
 }
 
+Vector2 Sprite::uvTopLeft() const {
+  if (!texture) return {0, 0};
+  return {rect.x / texture->width(), rect.y / texture->height()};
+}
+
+Vector2 Sprite::uvBottomRight() const {
+  if (!texture) return {1, 1};
+  return {(rect.x + rect.width) / texture->width(), (rect.y + rect.height) / texture->height()};
+}
+
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
                                        float pixelsPerUnit) {
   auto s = std::make_shared<Sprite>();

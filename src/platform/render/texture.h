@@ -70,6 +70,10 @@ class Sprite {
                                         Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
   // Size in world units.
   Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+  // The rect's top-left and bottom-right corners as texture coordinates (0..1, v down); the whole
+  // image without a texture.
+  Vector2 uvTopLeft() const;
+  Vector2 uvBottomRight() const;
 };
 
 template <>

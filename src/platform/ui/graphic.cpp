@@ -60,9 +60,8 @@ void Image::Draw(const UiDrawContext& ctx, DrawList& list) {
   Vector2 uv0(0, 0), uv1(1, 1);
   if (Sprite* s = sprite.get(); s && s->texture) {
     tex = s->texture.get();
-    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    uv0 = {s->rect.x / tw, s->rect.y / th};
-    uv1 = {(s->rect.x + s->rect.width) / tw, (s->rect.y + s->rect.height) / th};
+    uv0 = s->uvTopLeft();
+    uv1 = s->uvBottomRight();
   }
   if (type != ImageType::Filled || fillAmount >= 1) {
     AddQuad(ctx, list, mn, mx, c, tex, uv0, uv1);

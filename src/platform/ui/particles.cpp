@@ -90,9 +90,8 @@ void ParticleEmitter::Quad(DrawList& list, Vector2 c, float h, Color color) cons
   Vector2 uv0(0, 0), uv1(1, 1);
   if (Sprite* s = sprite.get(); s && s->texture) {
     tex = s->texture.get();
-    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    uv0 = {s->rect.x / tw, s->rect.y / th};
-    uv1 = {(s->rect.x + s->rect.width) / tw, (s->rect.y + s->rect.height) / th};
+    uv0 = s->uvTopLeft();
+    uv1 = s->uvBottomRight();
   }
   list.AddRect(c.x - h, c.y - h, 2 * h, 2 * h, color, tex, uv0, uv1);
 }
