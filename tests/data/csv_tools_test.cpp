@@ -5,6 +5,7 @@
 #include "data/data_skin.h"
 #include "data/serializable_dictionary.h"
 #include "platform/runtime/codecs.h"
+#include "support/data_error.h"
 #include "platform/runtime/log.h"
 
 using Parlow::CsvTools::CSVSerializer;
@@ -88,17 +89,7 @@ namespace {
 
 using namespace csvtest;
 
-// The message of the DataError that `f` throws; fails the test when none is thrown.
-template <class F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const DataError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "expected a DataError";
-  return "";
-}
+using testsupport::DataErrorOf;
 
 TEST(CsvParse, Scanner) {
   struct Case {
@@ -124,8 +115,8 @@ TEST(CsvParse, Scanner) {
 }
 
 TEST(CsvParse, UnterminatedQuoteIsAnError) {
-  EXPECT_EQ(ErrorOf([] { CsvReader::ParseCsv("a,b\nc,\"d\ne,f", ','); }), "CSV line 2: a quoted cell is not closed");
-  EXPECT_EQ(ErrorOf([] { CsvReader::ParseCsv("\"x\"\"", ','); }), "CSV line 1: a quoted cell is not closed");
+  EXPECT_EQ(DataErrorOf([] { CsvReader::ParseCsv("a,b\nc,\"d\ne,f", ','); }), "CSV line 2: a quoted cell is not closed");
+  EXPECT_EQ(DataErrorOf([] { CsvReader::ParseCsv("\"x\"\"", ','); }), "CSV line 1: a quoted cell is not closed");
 }
 
 TEST(CsvKeys, ValidationAndConversion) {
@@ -133,10 +124,10 @@ TEST(CsvKeys, ValidationAndConversion) {
   EXPECT_EQ(CsvReader::ConvertSnakeCaseToCamelCase("id"), "id");
   EXPECT_EQ(CsvReader::ConvertSnakeCaseToCamelCase("a__b_"), "aB");
   EXPECT_EQ(CsvReader::ConvertSnakeCaseToCamelCase("_x_1y"), "x1y");
-  EXPECT_EQ(ErrorOf([] { CsvReader::Deserialize<LevelRow>("Level\n1", ','); }), "Key is not valid: Level");
-  EXPECT_EQ(ErrorOf([] { CsvReader::Deserialize<LevelRow>("level_unlock,level__unlock\n1,2", ','); }),
+  EXPECT_EQ(DataErrorOf([] { CsvReader::Deserialize<LevelRow>("Level\n1", ','); }), "Key is not valid: Level");
+  EXPECT_EQ(DataErrorOf([] { CsvReader::Deserialize<LevelRow>("level_unlock,level__unlock\n1,2", ','); }),
             "Key is duplicate: level__unlock");
-  EXPECT_EQ(ErrorOf([] { CsvReader::Deserialize<Values>("level\n1", ','); }), "Key is not exist: big");
+  EXPECT_EQ(DataErrorOf([] { CsvReader::Deserialize<Values>("level\n1", ','); }), "Key is not exist: big");
 }
 
 TEST(CsvRecords, SubRecordsContinueOnRowsThatLeaveTheParentEmpty) {
@@ -216,7 +207,7 @@ TEST(CsvRecords, BadCellsFailNamingTheField) {
       if (columns[i] == c.column) line += std::string("\"") + c.cell + "\"";
       else if (i == 0) line += "1";
     }
-    std::string message = ErrorOf([&] { CsvReader::Deserialize<Values>(kValuesHeader + line + "\n", ','); });
+    std::string message = DataErrorOf([&] { CsvReader::Deserialize<Values>(kValuesHeader + line + "\n", ','); });
     EXPECT_NE(message.find(c.cell), std::string::npos) << c.column << " " << c.cell << ": " << message;
   }
   EXPECT_EQ(CsvReader::Deserialize<Values>(std::string(kValuesHeader) + "1,,,,,,,,1\n", ',')[0].tint, Tint::Green);
@@ -246,9 +237,9 @@ TEST(CsvRecords, AByteOrderMarkIsNotPartOfTheFirstColumn) {
 
 TEST(CsvRecords, ShortRowsThatTheCountReadsFailNamingRowAndColumn) {
   // Row 2 ends before the "count" column that counting x's items reads.
-  EXPECT_EQ(ErrorOf([] { CsvReader::Deserialize<Holder>("name,count\nx,1\ny\n", ','); }),
+  EXPECT_EQ(DataErrorOf([] { CsvReader::Deserialize<Holder>("name,count\nx,1\ny\n", ','); }),
             "CSV row 2 has no column 1 (it has 1 cells)");
-  EXPECT_EQ(ErrorOf([] { CsvReader::Deserialize<WithVector>("id,x,y\n1,2,3\n", ','); }), "Type is null: Vector2");
+  EXPECT_EQ(DataErrorOf([] { CsvReader::Deserialize<WithVector>("id,x,y\n1,2,3\n", ','); }), "Type is null: Vector2");
 }
 
 TEST(CsvIdValue, ReadsOneRecordFromNameValueRows) {
@@ -262,9 +253,9 @@ TEST(CsvIdValue, ReadsOneRecordFromNameValueRows) {
   EXPECT_TRUE(log.Contains("Miss tint"));
   EXPECT_FALSE(log.Contains("Miss level"));
 
-  EXPECT_EQ(ErrorOf([] { CsvReader::DeserializeIdValue<Values>("f,v\nlevel,1\nlevel,2\n", 0, 1); }),
+  EXPECT_EQ(DataErrorOf([] { CsvReader::DeserializeIdValue<Values>("f,v\nlevel,1\nlevel,2\n", 0, 1); }),
             "Id is duplicate: level");
-  EXPECT_EQ(ErrorOf([] { CsvReader::DeserializeIdValue<Values>("f,v,i\nlevel,1,x\nlabel,2\n", 2, 1); }),
+  EXPECT_EQ(DataErrorOf([] { CsvReader::DeserializeIdValue<Values>("f,v,i\nlevel,1,x\nlabel,2\n", 2, 1); }),
             "CSV row 2 has no column 2 (it has 2 cells)");
 }
 
@@ -281,7 +272,7 @@ TEST(CsvSerializer, FlatRowsMatchedByHeaderOrCompactName) {
   EXPECT_EQ(v[1].level, 9);
   EXPECT_EQ(v[1].label, "b");
   EXPECT_THROW(CSVSerializer::Deserialize<Values>("ids\n1~2\n"), DataError);
-  EXPECT_EQ(ErrorOf([] { CSVSerializer::Deserialize<Values>("a,a\n1,2\n"); }), "Key is duplicate: a");
+  EXPECT_EQ(DataErrorOf([] { CSVSerializer::Deserialize<Values>("a,a\n1,2\n"); }), "Key is duplicate: a");
   // No sub-records: the array field stays as constructed.
   auto h = CSVSerializer::Deserialize<Holder>("name,count\nx,1\n");
   ASSERT_EQ(h.size(), 1u);

@@ -8,20 +8,13 @@
 #include "data/sound_data.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/runtime/codecs.h"
+#include "support/data_error.h"
 
 namespace {
 
 engine::TextAsset Text(std::string s) { return engine::TextAsset{std::move(s), "test"}; }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DataError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "expected a DataError";
-  return "";
-}
+using testsupport::DataErrorOf;
 
 TEST(SkinDataImport, RowsBecomeItemsInTableOrder) {
   SkinData data;
@@ -58,7 +51,7 @@ TEST(SkinDataImport, AFailingRowLeavesThePreviousTableWhole) {
   const std::vector<DataSkin> before = data.skinDatas;
   for (const Case& c : cases) {
     std::string text = std::string("id,skin_type,name\n1,Skin,ok\n") + c.line + "\n";
-    EXPECT_EQ(ErrorOf([&] { data.LoadTextAsset(Text(text)); }), c.message);
+    EXPECT_EQ(DataErrorOf([&] { data.LoadTextAsset(Text(text)); }), c.message);
     EXPECT_EQ(data.skinDatas, before) << c.line;
   }
 }
@@ -81,11 +74,11 @@ TEST(RewardUnlockImport, ErrorsKeepThePreviousList) {
   RewardUnlockData data;
   data.LoadTextAsset(Text("level_unlock,reward_type,id_warrior\n2,Tower,7\n"));
   const std::string header = "level_unlock,reward_type,id_warrior\n";
-  EXPECT_EQ(ErrorOf([&] { data.LoadTextAsset(Text(header + ",Warrior,1\n3,Tower,2\n")); }),
+  EXPECT_EQ(DataErrorOf([&] { data.LoadTextAsset(Text(header + ",Warrior,1\n3,Tower,2\n")); }),
             "RewardUnlockData row 1: a reward row before the first level");
-  EXPECT_EQ(ErrorOf([&] { data.LoadTextAsset(Text(header + "1,Warrior,1\n,Knight,2\n")); }),
+  EXPECT_EQ(DataErrorOf([&] { data.LoadTextAsset(Text(header + "1,Warrior,1\n,Knight,2\n")); }),
             "RewardUnlockData row 2 \"reward_type\": \"Knight\" is no member of TypeRewardUnlock");
-  EXPECT_EQ(ErrorOf([&] { data.LoadTextAsset(Text(header + "1,Warrior\n")); }),
+  EXPECT_EQ(DataErrorOf([&] { data.LoadTextAsset(Text(header + "1,Warrior\n")); }),
             "RewardUnlockData row 1: no column \"id_warrior\"");
   ASSERT_EQ(data.listRewardData.size(), 1u);
   EXPECT_EQ(data.listRewardData[0].levelUnlock, 2);
