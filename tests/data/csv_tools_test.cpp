@@ -5,8 +5,8 @@
 #include "data/data_skin.h"
 #include "data/serializable_dictionary.h"
 #include "platform/runtime/codecs.h"
-#include "support/data_error.h"
 #include "platform/runtime/log.h"
+#include "support/data_error.h"
 
 using Parlow::CsvTools::CSVSerializer;
 using Parlow::CsvTools::CsvReader;
